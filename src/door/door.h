@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "door/door_state.h"
+#include "exit/program_end.h"
+#include "platform/platform.h"
+
+namespace fizz {
+
+// The door kit: the door state and every operation on it, running on a
+// platform. Text arguments are CP437 byte strings of at most 255 characters.
+// Colour arguments come background first, as the game passes them.
+class Door {
+ public:
+  explicit Door(Platform& platform);
+
+  DoorState state;
+  Platform& platform;
+
+  // What the run time recorded about the end of the program, read by the
+  // game's exit procedure.
+  std::int16_t ExitCode = 0;
+  std::optional<FaultAddress> ErrorAddr;
+
+  // Start-up and utilities (door/startup.cpp, door/utilities.cpp).
+  void DoorInit();
+  void ReadEnvSettings();
+  void DoorDefaults();
+  bool FileExists(std::string_view name);  // wildcards allowed
+  static std::string UpperStr(std::string_view text);
+  static std::string IntToStr(std::int16_t value);
+  static std::string LongToStr(std::int32_t value);
+
+  // FOSSIL serial layer (door/fossil.cpp).
+  bool FossilPresent();
+  void FossilInit(std::uint8_t port);
+  void ComSendChar(std::uint8_t byte);
+  std::uint8_t ComReadChar(std::uint8_t port);
+  bool ComCharReady(std::uint8_t port);
+  bool ComCarrier();
+  std::uint8_t ComStatus();
+  bool ComRoomToSend();
+  void ComSetDtr(std::uint8_t on);
+  void ComFlowControl();
+  void DoorHangUp();
+
+  // Output, colour and ANSI (door/output.cpp).
+  void DoorWriteLn(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink,
+                   std::string_view text);
+  void DoorWrite(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink,
+                 std::string_view text);
+  void DoorWriteMode(std::string_view text, std::string_view mode, std::uint8_t background,
+                     std::uint8_t foreground, std::uint8_t blink);
+  void DoorColor(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink);
+  void DoorClrScr();
+  void DoorGotoXY(int row, int column);
+  void DoorNewLine();
+  void DoorBackspace(char ch);
+  void LocalWriteLn(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink,
+                    std::string_view text);
+  void LocalWrite(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink,
+                  std::string_view text);
+  void DoorWriteAnsiLine(std::uint8_t line_end, std::uint8_t background, std::uint8_t foreground,
+                         std::uint8_t blink, std::string_view text);
+  void ProtectStatusLines();
+
+  // Keyboard and line input with hot keys (door/input.cpp).
+  char DoorGetKey();
+  std::string DoorInput(std::string_view echo, int upper_case, int max_length);
+  bool IsUserHotKey(char ch) const;
+  char DoorReadKey();
+  void SelectStatusPage(int page);
+
+  // Time, inactivity and carrier watch (door/timers.cpp).
+  void CheckTimers();
+  void MinuteTick();
+  std::string TimeStr();
+  std::string DateStr();
+
+  // Status line (door/status_line.cpp).
+  void DoorStatusLine();
+  void DefaultStatusPages();
+
+  // Text file display (door/show_file.cpp).
+  void DoorShowFile(std::string_view name);
+
+  // Local text screen (door/screen.cpp). Cell addresses are byte offsets into
+  // the screen memory.
+  void DetectVideo();
+  void DetectDesqview();
+  std::uint16_t ScreenAddr(int row, int column) const;
+  void ScreenWrite(int column, int row, std::uint8_t attr, std::string_view text);
+  void ScreenWriteChars(int column, int row, std::string_view text);
+  void ScreenCopyFrom(std::uint16_t cell, std::uint8_t* buffer, int count);
+  void ScreenCopyTo(const std::uint8_t* buffer, std::uint16_t cell, int count);
+
+  // Screen and window manager (door/windows.cpp).
+  static std::string RepeatChar(std::uint8_t count, char ch);
+  static std::uint8_t MakeAttr(std::uint8_t fg, std::uint8_t bg);
+  void MoveRegion(int x1, int y1, int x2, int y2, int nx, int ny);
+  void ScrollRegion(int x1, int y1, int x2, int y2);
+  void FillRegion(int x1, int y1, int x2, int y2, std::uint8_t fg, std::uint8_t bg);
+  void DrawFrame(int x1, int y1, int x2, int y2, std::uint8_t fg, std::uint8_t bg);
+  void DrawWindow(int x1, int y1, int x2, int y2, std::uint8_t fg, std::uint8_t bg);
+
+  // The kit's exit handler: calls the user exit slot (door/startup.cpp).
+  void DoorExit();
+};
+
+// Cuts a text to the 255 characters a text can hold.
+std::string CutText(std::string text, std::size_t max = kMaxText);
+
+}  // namespace fizz

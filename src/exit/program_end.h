@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string_view>
+
+namespace fizz {
+
+// "End the program with exit reason N": unwinds to main, which runs the exit
+// steps once. The low 8 bits are the exit code the BBS sees.
+struct ExitRequest {
+  std::int16_t reason = 0;
+};
+
+// Where a run-time error was raised: the segment is the source file's number
+// in the table below, the offset its line, so a sysop's log points at code.
+struct FaultAddress {
+  std::uint16_t segment = 0;
+  std::uint16_t offset = 0;
+};
+
+struct RunTimeError {
+  std::int16_t number = 0;
+  FaultAddress address;
+};
+
+// The source files in a fixed order; a file's number is its place, from 1.
+// New files go at the end so that logged addresses keep their meaning.
+inline constexpr std::string_view kSourceFiles[] = {
+    "main.cpp",
+};
+
+constexpr std::uint16_t SourceFileNumber(std::string_view path) {
+  std::uint16_t number = 1;
+  for (std::string_view file : kSourceFiles) {
+    if (path.size() >= file.size() && path.substr(path.size() - file.size()) == file) {
+      return number;
+    }
+    ++number;
+  }
+  return 0;
+}
+
+inline FaultAddress FaultAt(const std::source_location& where) {
+  return {SourceFileNumber(where.file_name()), static_cast<std::uint16_t>(where.line())};
+}
+
+[[noreturn]] inline void EndProgram(std::int16_t reason) { throw ExitRequest{reason}; }
+
+[[noreturn]] inline void RaiseRunTimeError(
+    std::int16_t number, std::source_location where = std::source_location::current()) {
+  throw RunTimeError{number, FaultAt(where)};
+}
+
+}  // namespace fizz

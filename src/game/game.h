@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dropfile/config.h"
+#include "game/game_output.h"
+#include "game/game_state.h"
+#include "scores/high_score_table.h"
+
+namespace fizz {
+
+class Door;
+
+// Today's stamp, taken once at start-up.
+struct Today {
+  std::string month;  // 1..12, no leading zero
+  std::string date;   // MM-DD-YY
+};
+
+// One caller's visit: start-up, the main menu and the seasons played.
+class Game {
+ public:
+  Game(Door& door, std::vector<std::string> arguments);
+
+  // The whole visit; always ends by raising an exit (EndProgram).
+  [[noreturn]] void Run();
+
+  Door& door;
+  GameOutput out;
+  GameState state;
+  HighScoreTable table;
+  bool newHighScore = false;  // set by the last RankScore
+  DropFileSetup setup;
+  Today today;
+  std::vector<std::string> arguments;
+
+  // Entry and menu (game/startup.cpp, game/menu.cpp).
+  void StampToday();
+  void ComposeStatusTexts();
+  void CheckAnsi();
+  void OpenGameDataFile();
+  void RunMenu();
+
+  // Screens (game/screens.cpp).
+  void ShowTitle();
+  void ShowMenuScreen();
+  void ShowGameScreen();
+  void ShowInstructions();
+
+  // The season (game/season.cpp, weather.cpp, supplies.cpp, sales.cpp, news.cpp).
+  void PlaySeason();
+  void ShowTotals();
+  void ReportRanOut();
+  void DrawForecast();
+  void DrawDayWeather();
+  void BuySugar();
+  void BuyMix();
+  void BuyCups();
+  void SetPrice();
+  void UpdateGlassesPossible();
+  void DrawCustomers();
+  void SellDay();
+  void MakeGlass();
+  void EarnGlass();
+  void NewsEvents();
+};
+
+}  // namespace fizz

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace fizz {
+
+class Door;
+
+// The game's writers: every game text goes out in textColor on backColor.
+class GameOutput {
+ public:
+  explicit GameOutput(Door& door) : door_(door) {}
+
+  std::uint8_t textColor = 15;
+  std::uint8_t backColor = 0;
+
+  void GameWriteLn(std::string_view text);
+  void GameWrite(std::string_view text);
+  // "Press [ANY KEY] to continue.." and one key, discarded. The caller places
+  // the cursor first and sets textColor afterwards.
+  void AnyKeyPrompt();
+
+ private:
+  Door& door_;
+};
+
+}  // namespace fizz

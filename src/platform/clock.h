@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+namespace fizz {
+
+// The wall clock as DOS reports it: local date and time of day with hundredths.
+struct ClockReading {
+  int year = 1992;
+  int month = 1;  // 1..12
+  int day = 1;    // 1..31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual ClockReading Now() = 0;
+  // A plain pause: nothing else runs meanwhile.
+  virtual void Delay(int delay_ms) = 0;
+};
+
+class SystemClock final : public Clock {
+ public:
+  ClockReading Now() override;
+  void Delay(int delay_ms) override;
+};
+
+// Moves only when told to, or when the program delays or waits, so a whole
+// season or a five-minute inactivity drop runs in milliseconds.
+class ManualClock final : public Clock {
+ public:
+  explicit ManualClock(ClockReading start = {});
+  ClockReading Now() override;
+  void Delay(int delay_ms) override;  // advances the clock
+  void Advance(std::int64_t ms);      // rolls over midnight, months and years
+  void Set(ClockReading reading);
+  std::int64_t DelayedMs() const { return delayed_ms_; }  // sum of all Delay calls
+
+ private:
+  std::int64_t ms_since_epoch_ = 0;  // local time, milliseconds since 1970-01-01 00:00
+  std::int64_t delayed_ms_ = 0;
+};
+
+// Milliseconds from the reading to the next five-second slot of the hour (1..5000).
+int MsToNextSlot(const ClockReading& now);
+
+}  // namespace fizz

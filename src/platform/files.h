@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fizz::files {
+
+// DOS error codes reported by the operations below (0 is success).
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kAccessDenied = 5;
+// Run-time I/O error numbers of the file layer.
+constexpr int kDiskReadError = 100;
+constexpr int kDiskWriteError = 101;
+constexpr int kBadNumericFormat = 106;
+
+// DOS names on a case-sensitive file system: '\' and '/' both separate
+// directories, and a component that does not exist as given is matched
+// case-insensitively in its directory, so "door.sys" finds DOOR.SYS.
+// Gives the host path to use (the name as given when nothing matches).
+std::string HostPath(std::string_view dos_name);
+
+// A directory search with every attribute allowed; '*' and '?' may appear in
+// the last component.
+bool SearchExists(std::string_view dos_pattern);
+bool IsDirectory(std::string_view dos_name);
+// Size of an ordinary file, 0 when there is none.
+std::uint32_t FileSizeOf(std::string_view dos_name);
+
+std::optional<std::string> CurrentDirectory();
+bool ChangeDirectory(std::string_view dos_name);  // an empty name changes nothing
+
+// Attribute bits: 01h read-only (no write permission), 20h archive (writable).
+constexpr std::uint8_t kReadOnly = 0x01;
+constexpr std::uint8_t kArchive = 0x20;
+int SetAttributes(std::string_view dos_name, std::uint8_t attributes);
+
+// How a text file's lines end.
+enum class LineEnds {
+  Any,             // CR LF, LF or CR alone
+  CarriageReturn,  // a CR ends a line and one LF right after it is skipped; other LFs are text
+};
+
+// Reads a DOS text file: lines of at most 255 characters (the rest of a longer
+// line is skipped), a Ctrl-Z ends the file.
+class TextReader {
+ public:
+  TextReader() = default;
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  int Open(std::string_view dos_name, LineEnds line_ends);  // 0 or a DOS error code
+  bool AtEnd() const;
+  std::string ReadLine();  // empty text at the end of the file
+  // Reads a decimal or scientific number as Pascal's Read does: skips blanks,
+  // control characters and line ends first; 0 at the end of the file. Returns
+  // nothing when the text there is not a number (run-time error 106), and
+  // leaves the rest of that line unread.
+  std::optional<double> ReadReal();
+  void SkipLine();  // to the start of the next line
+  int Error() const;  // a read error met so far (100), or 0
+  void Close();
+
+ private:
+  struct State;
+  State* state_ = nullptr;
+};
+
+// Creates or empties the file and writes the content; 0 or an error code.
+int WriteFile(std::string_view dos_name, std::string_view content);
+// Writes a temporary file beside the target and renames it over the target, so
+// a crash or a full disk leaves the old file whole; 0 or an error code.
+int ReplaceFile(std::string_view dos_name, std::string_view content);
+// Appends the content with one write, so writers sharing the file never
+// interleave inside it; creates the file when missing; 0 or an error code.
+int AppendToFile(std::string_view dos_name, std::string_view content);
+
+// An exclusive lock held on a small lock file for as long as the object lives.
+// Blocks until the lock is free.
+class ExclusiveLock {
+ public:
+  explicit ExclusiveLock(std::string_view dos_lock_name);
+  ~ExclusiveLock();
+  ExclusiveLock(const ExclusiveLock&) = delete;
+  ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace fizz::files

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace fizz {
+
+class Environment;
+
+// The register block of a FOSSIL call (software interrupt 14h).
+struct FossilRegisters {
+  std::uint16_t ax = 0;
+  std::uint16_t bx = 0;
+  std::uint16_t cx = 0;
+  std::uint16_t dx = 0;
+
+  std::uint8_t ah() const { return static_cast<std::uint8_t>(ax >> 8); }
+  std::uint8_t al() const { return static_cast<std::uint8_t>(ax & 0xFF); }
+  void set_ah(std::uint8_t v) { ax = static_cast<std::uint16_t>((ax & 0x00FF) | (v << 8)); }
+  void set_al(std::uint8_t v) { ax = static_cast<std::uint16_t>((ax & 0xFF00) | v); }
+};
+
+// Answers the FOSSIL functions the kit uses: 1Ch and 04h (initialise, AX = 1954h
+// back when present), 01h (transmit), 02h (receive), 03h (status), 06h (DTR),
+// 0Fh (flow control), for ports 0..3.
+class FossilDriver {
+ public:
+  virtual ~FossilDriver() = default;
+  virtual void Int14(FossilRegisters& regs) = 0;
+  // A descriptor that becomes readable when a byte arrives on an open port, or -1.
+  virtual int WaitHandle() const = 0;
+};
+
+// The driver behind each port is the line the setting FOSSIL_COM1..FOSSIL_COM4
+// names; "none" for FOSSIL_COM1 means no driver is loaded at all.
+std::unique_ptr<FossilDriver> MakeVirtualFossil(const Environment& environment);
+
+// True when the caller's port is the standard streams, so the local console
+// must stay off them.
+bool CallerOnStandardStreams(const Environment& environment, int port);
+
+}  // namespace fizz

@@ -1,0 +1,23 @@
+#include "scores/file_share_check.h"
+
+#include "exit/program_end.h"
+#include "game/game_output.h"
+
+namespace fizz {
+
+void FileShareCheck(GameOutput& out, FileShareState& state, int io_result) {
+  if (io_result != 0) {
+    ++state.failures;
+  } else {
+    state.done = true;
+  }
+  if (state.failures > 50 && !state.done) {
+    out.GameWrite("File Sharing error occured while accessing file \"");
+    out.GameWrite(state.name);
+    out.GameWriteLn("\",");
+    out.GameWrite("or file may not be found. ");
+    EndProgram(0);
+  }
+}
+
+}  // namespace fizz

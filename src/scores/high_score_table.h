@@ -1,0 +1,20 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace fizz {
+
+struct HighScoreEntry {
+  std::string name;
+  double money = 0;
+  std::string date;  // MM-DD-YY
+};
+
+// The month's ten best seasons, entry 1 the best, with the month they belong to.
+struct HighScoreTable {
+  std::array<HighScoreEntry, 11> entries{};  // 1..10; 0 unused
+  std::string tableMonth;
+};
+
+}  // namespace fizz

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "door/door.h"
+#include "platform/platform.h"
+#include "support/fakes.h"
+
+namespace fizz::testing {
+
+// Every platform service faked, wired together: keys typed on the fake
+// keyboard and the fake line wake the fake waiter; time moves only through the
+// manual clock. Starts on 1992-02-26 at 10:00:00.
+struct FakePlatform {
+  FakePlatform();
+
+  ManualClock clock;
+  ScriptedRandom random;
+  FakeEnvironment environment;
+  FakeFossil fossil;
+  FakeKeyboard* keyboard;  // owned by console
+  RecordingView* view;     // owned by console
+  std::unique_ptr<LocalConsole> console;
+  FakeWaiter waiter;
+  FakeSignals signals;
+  FakePc hardware;
+  Platform platform;
+
+  std::string ScreenRow(int row) const { return console->Screen().RowText(row); }
+};
+
+// A door on fake platform services; tests run DoorInit when they need it.
+struct DoorFixture {
+  DoorFixture() : door(fake.platform) {}
+  FakePlatform fake;
+  Door door;
+};
+
+}  // namespace fizz::testing

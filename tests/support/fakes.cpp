@@ -1,0 +1,97 @@
+#include "support/fakes.h"
+
+#include <stdexcept>
+
+namespace fizz::testing {
+
+std::uint8_t FakeKeyboard::ReadKey() {
+  if (keys_.empty()) throw std::logic_error("ReadKey with no key pressed");
+  std::uint8_t key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+bool FakeFossil::HasInput() const {
+  for (const Port& port : ports) {
+    if (port.initialised && !port.inbound.empty()) return true;
+  }
+  return false;
+}
+
+void FakeFossil::Int14(FossilRegisters& regs) {
+  calls.push_back(regs);
+  const std::uint8_t function = regs.ah();
+  const bool probe = regs.dx == 0x00FF;
+  Port* port = regs.dx < ports.size() ? &ports[regs.dx] : nullptr;
+  switch (function) {
+    case 0x1C:
+    case 0x04: {
+      const bool answers_this = answers == Answers::Both || (answers == Answers::Only04h && function == 0x04);
+      if (!answers_this) return;
+      regs.ax = 0x1954;
+      if (!probe && port != nullptr) port->initialised = true;
+      return;
+    }
+    case 0x01:
+      if (port == nullptr) return;
+      if (port->transmit_times_out) {
+        regs.set_ah(0x80);
+        return;
+      }
+      port->sent.push_back(static_cast<char>(regs.al()));
+      regs.set_ah(0x60);
+      return;
+    case 0x02:
+      if (port == nullptr || port->inbound.empty()) return;
+      regs.ax = port->inbound.front();
+      port->inbound.pop_front();
+      return;
+    case 0x03: {
+      if (port == nullptr || !port->initialised) {
+        regs.ax = 0;
+        return;
+      }
+      std::uint8_t ah = 0;
+      if (!port->inbound.empty()) ah |= 0x01;
+      if (port->room_to_send) ah |= 0x20 | 0x40;
+      std::uint8_t al = port->carrier ? 0x80 : 0x00;
+      regs.ax = static_cast<std::uint16_t>((ah << 8) | al);
+      return;
+    }
+    case 0x06:
+      if (port != nullptr) port->dtr.push_back(regs.al());
+      return;
+    case 0x0F:
+      if (port != nullptr) port->flow_control = regs.al() == 0x02;
+      return;
+    default:
+      return;
+  }
+}
+
+void FakeWaiter::WaitForInput(int timeout_ms) {
+  if (keyboard_.KeyPressed() || fossil_.HasInput()) return;
+  if (on_idle) {
+    on_idle();
+    if (keyboard_.KeyPressed() || fossil_.HasInput()) return;
+  }
+  idle_ms += timeout_ms;
+  clock_.Advance(timeout_ms);
+}
+
+std::optional<std::string> FakeEnvironment::Get(const std::string& name) const {
+  auto it = values.find(name);
+  if (it == values.end()) return std::nullopt;
+  return it->second;
+}
+
+int ScriptedRandom::Next(int n) {
+  asked.push_back(n);
+  if (n < 1) return 0;
+  if (values.empty()) return 0;
+  int value = values.front();
+  values.pop_front();
+  return value % n;
+}
+
+}  // namespace fizz::testing
