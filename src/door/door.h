@@ -34,6 +34,14 @@ class Door {
   static std::string UpperStr(std::string_view text);
   static std::string IntToStr(std::int16_t value);
   static std::string LongToStr(std::int32_t value);
+  // Writes bytes to DOS standard output (the local output stream) as they are.
+  void DosWrite(std::string_view bytes);
+
+  // Names and directories shared by the drop-file readers, the status line and
+  // start-up (door/names.cpp).
+  static std::string ProperCase(std::string_view s);
+  std::string CheckDir(std::string_view path);  // ends the visit (reason 6) when it cannot be entered
+  [[noreturn]] void DirError(std::string_view path);
 
   // FOSSIL serial layer (door/fossil.cpp).
   bool FossilPresent();
