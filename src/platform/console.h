@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -35,6 +36,12 @@ class Keyboard {
 class LocalConsole {
  public:
   LocalConsole(std::unique_ptr<ConsoleView> view, std::unique_ptr<Keyboard> keyboard);
+  ~LocalConsole();
+
+  // The real console cannot pick its devices until the drop file says whether
+  // the caller is on the standard streams; until then output is only kept.
+  // Settle picks them once; a console made with explicit devices ignores it.
+  void Settle(bool caller_on_standard_streams);
 
   // DOS standard output.
   void Write(std::uint8_t byte);
@@ -62,11 +69,14 @@ class LocalConsole {
   AnsiInterpreter interpreter_;
   std::unique_ptr<ConsoleView> view_;
   std::unique_ptr<Keyboard> keyboard_;
+  std::function<void(LocalConsole&, bool)> chooser_;  // set by MakeLocalConsole until settled
+  friend std::unique_ptr<LocalConsole> MakeLocalConsole();
 };
 
-// The console for this process: an ncursesw view and keyboard when standard
-// output is a terminal, the raw stream and raw standard input when it is not,
-// and none at all when the caller is on the standard streams.
-std::unique_ptr<LocalConsole> MakeLocalConsole(bool caller_on_standard_streams);
+// The console for this process. Settle(false) gives an ncursesw view and
+// keyboard when standard input and output are a terminal, the raw stream and
+// raw standard input when they are not; Settle(true) gives none at all. A
+// console that ends unsettled shows what was kept as if settled with false.
+std::unique_ptr<LocalConsole> MakeLocalConsole();
 
 }  // namespace fizz
