@@ -28,6 +28,27 @@ struct RunTimeError {
 // New files go at the end so that logged addresses keep their meaning.
 inline constexpr std::string_view kSourceFiles[] = {
     "main.cpp",
+    "game/startup.cpp",
+    "game/menu.cpp",
+    "game/screens.cpp",
+    "game/season.cpp",
+    "game/weather.cpp",
+    "game/supplies.cpp",
+    "game/sales.cpp",
+    "game/news.cpp",
+    "exit/exit_reasons.cpp",
+    "exit/error_log.cpp",
+    "exit/debug_log.cpp",
+    "exit/game_exit.cpp",
+    "exit/run_visit.cpp",
+    "dropfile/detect_drop_file.cpp",
+    "dropfile/get_dorinfo.cpp",
+    "dropfile/numeric_line.cpp",
+    "scores/high_score_file.cpp",
+    "scores/ranking.cpp",
+    "scores/table_display.cpp",
+    "scores/bulletins.cpp",
+    "scores/table_lock.cpp",
 };
 
 constexpr std::uint16_t SourceFileNumber(std::string_view path) {

@@ -29,16 +29,32 @@ class AnsiInterpreter {
   int Column() const { return column_; }  // 1..80
   void MoveCursor(int row, int column);   // clamped to the screen
   std::uint8_t Attribute() const { return attr_; }
-  void SetAttribute(std::uint8_t attr) { attr_ = attr; }
+  void SetAttribute(std::uint8_t attr);
   bool BellRung();  // true once after each BEL fed
 
  private:
+  // The SGR state; the attribute byte is built from it.
+  struct Pen {
+    std::uint8_t foreground = 7;  // 0..7
+    std::uint8_t background = 0;  // 0..7
+    bool bright = false;
+    bool blink = false;
+    bool reverse = false;
+    bool concealed = false;
+  };
+
   void Print(std::uint8_t byte);
   void LineFeed();
   void ScrollUp();
+  void ClearScreen();
   void Control(std::uint8_t byte);
+  void Escape(std::uint8_t byte);
+  void Csi(std::uint8_t byte);
   void Dispatch(char final_byte);
-  void SelectGraphicRendition();
+  void CursorPosition(int row, int column);
+  void EraseToEndOfLine();
+  void SelectGraphicRendition(int code);
+  void ApplyPen();
 
   ScreenMemory& screen_;
   Profile profile_;
@@ -46,10 +62,12 @@ class AnsiInterpreter {
   int column_ = 1;
   int saved_row_ = 1;
   int saved_column_ = 1;
+  Pen pen_;
   std::uint8_t attr_ = 0x07;
   bool bell_ = false;
   enum class State { Ground, Escape, Csi } state_ = State::Ground;
   std::string params_;
+  bool discard_sequence_ = false;  // overlong or not one we act on
 };
 
 }  // namespace fizz

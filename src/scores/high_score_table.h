@@ -5,6 +5,8 @@
 
 namespace fizz {
 
+constexpr int kTableEntries = 10;
+
 struct HighScoreEntry {
   std::string name;
   double money = 0;

@@ -1,0 +1,126 @@
+#include "door/door.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/fossil.h"
+
+namespace fizz {
+
+namespace {
+
+// FOSSIL functions (AH) the kit uses.
+constexpr std::uint8_t kTransmit = 0x01;
+constexpr std::uint8_t kReceive = 0x02;
+constexpr std::uint8_t kStatus = 0x03;
+constexpr std::uint8_t kInitOld = 0x04;
+constexpr std::uint8_t kSetDtr = 0x06;
+constexpr std::uint8_t kFlowControl = 0x0F;
+constexpr std::uint8_t kInit = 0x1C;
+
+constexpr std::uint16_t kDriverSignature = 0x1954;  // AX after an initialisation a driver answered
+constexpr std::uint16_t kProbePort = 0x00FF;        // DX that asks "is a driver there?"
+constexpr std::uint8_t kRtsCts = 0x02;
+
+constexpr std::uint8_t kTransmitFailed = 0x80;  // AH after 01h: the driver gave up
+constexpr std::uint16_t kDataReady = 0x0100;    // AX after 03h
+constexpr std::uint8_t kRoomToSend = 0x20;      // AH after 03h
+constexpr std::uint8_t kCarrierDetect = 0x80;   // AL after 03h
+
+// The driver's own transmit wait gives up after 30 s; the kit's wait for room
+// in the output buffer gives up just the same instead of hanging the node.
+constexpr int kRoomPoll_ms = 10;
+constexpr int kRoomWaitLimit_ms = 30000;
+
+constexpr std::int16_t kCarrierLost = 1;
+constexpr std::int16_t kTransmitTimeOut = 7;
+
+// Every call but initialisation passes a zeroed block with AH, AL and DX set.
+FossilRegisters Call(Door& door, std::uint8_t function, std::uint8_t al, std::uint16_t dx) {
+  FossilRegisters regs;
+  regs.set_ah(function);
+  regs.set_al(al);
+  regs.dx = dx;
+  door.platform.fossil.Int14(regs);
+  return regs;
+}
+
+bool InitAnswers(Door& door, std::uint16_t function, std::uint16_t dx) {
+  FossilRegisters regs;
+  regs.set_ah(static_cast<std::uint8_t>(function));
+  regs.bx = 0;
+  regs.dx = dx;
+  door.platform.fossil.Int14(regs);
+  return regs.ax == kDriverSignature;
+}
+
+void WaitForRoomToSend(Door& door) {
+  int waited_ms = 0;
+  while (!door.ComRoomToSend()) {
+    if (!door.ComCarrier()) EndProgram(kCarrierLost);
+    if (waited_ms >= kRoomWaitLimit_ms) EndProgram(kTransmitTimeOut);
+    door.platform.clock.Delay(kRoomPoll_ms);
+    waited_ms += kRoomPoll_ms;
+  }
+}
+
+}  // namespace
+
+bool Door::FossilPresent() {
+  // Only now, with the drop file read, is it known whether the caller has the
+  // standard streams and the local console must keep off them.
+  platform.console.Settle(!state.LocalMode &&
+                          CallerOnStandardStreams(platform.environment, state.ComPort));
+  FossilInit(state.ComPort);
+  return state.FossilActive;
+}
+
+void Door::FossilInit(std::uint8_t port) {
+  if (state.LocalMode) {
+    state.FossilActive = true;
+    return;
+  }
+  state.FossilInitFunc = kInit;
+  state.FossilActive = InitAnswers(*this, state.FossilInitFunc, kProbePort);
+  if (!state.FossilActive) {
+    state.FossilInitFunc = kInitOld;
+    state.FossilActive = InitAnswers(*this, state.FossilInitFunc, kProbePort);
+  }
+  // Only the port's own answer counts: with no probe answered, 04h is still tried.
+  state.FossilActive = InitAnswers(*this, state.FossilInitFunc, port);
+}
+
+void Door::ComSendChar(std::uint8_t byte) {
+  if (state.LocalMode) return;
+  if (!state.OutBuffMode) WaitForRoomToSend(*this);
+  const FossilRegisters regs = Call(*this, kTransmit, byte, state.ComPort);
+  if (regs.ah() & kTransmitFailed) EndProgram(kTransmitTimeOut);
+}
+
+std::uint8_t Door::ComReadChar(std::uint8_t port) { return Call(*this, kReceive, 0, port).al(); }
+
+bool Door::ComCharReady(std::uint8_t port) {
+  return (Call(*this, kStatus, 0, port).ax & kDataReady) != 0;
+}
+
+bool Door::ComCarrier() {
+  return (Call(*this, kStatus, 0, state.ComPort).al() & kCarrierDetect) != 0;
+}
+
+std::uint8_t Door::ComStatus() { return Call(*this, kStatus, 0, state.ComPort).ah(); }
+
+bool Door::ComRoomToSend() {
+  if (state.LocalMode) return true;
+  return (ComStatus() & kRoomToSend) != 0;
+}
+
+void Door::ComSetDtr(std::uint8_t on) { Call(*this, kSetDtr, on, state.ComPort); }
+
+void Door::ComFlowControl() { Call(*this, kFlowControl, kRtsCts, state.ComPort); }
+
+void Door::DoorHangUp() {
+  constexpr int kDtrLow_ms = 700;
+  ComSetDtr(0);
+  platform.clock.Delay(kDtrLow_ms);
+  ComSetDtr(1);
+}
+
+}  // namespace fizz

@@ -1,0 +1,49 @@
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "door/door.h"
+#include "exit/program_end.h"
+#include "platform/files.h"
+
+namespace fizz {
+
+namespace {
+
+constexpr std::int16_t kDirectoryError = 6;
+
+bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
+
+}  // namespace
+
+std::string Door::ProperCase(std::string_view s) {
+  std::string proper(s);
+  for (std::size_t i = 0; i < proper.size(); ++i) {
+    char& ch = proper[i];
+    const bool starts_word = i == 0 || s[i - 1] == ' ' || s[i - 1] == '-';
+    if (starts_word && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    if (!starts_word && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return proper;
+}
+
+// Makes sure the directory can be entered, and gives it with exactly one
+// trailing backslash; the file layer takes either separator. An empty path is
+// the current directory and gives a lone backslash.
+std::string Door::CheckDir(std::string_view path) {
+  std::string dir(path);
+  while (!dir.empty() && IsSeparator(dir.back())) dir.pop_back();
+  const std::optional<std::string> current = files::CurrentDirectory();
+  if (!current) EndProgram(kDirectoryError);
+  if (!files::ChangeDirectory(dir)) DirError(dir);
+  files::ChangeDirectory(*current);
+  return dir + "\\";
+}
+
+void Door::DirError(std::string_view path) {
+  DoorWriteLn(0, 15, 0, "A Directory Change error has occured trying to locate");
+  DoorWriteLn(0, 10, 0, path);
+  EndProgram(kDirectoryError);
+}
+
+}  // namespace fizz

@@ -1,0 +1,229 @@
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "door/door.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace fizz {
+
+namespace {
+
+constexpr char kEsc = '\x1B';
+constexpr char kBel = 7;
+constexpr char kBs = 8;
+constexpr char kFormFeed = 12;
+constexpr std::string_view kCrLf = "\r\n";
+
+// PC colour number to ANSI colour digit; the PC orders blue-green-red, ANSI red-green-blue.
+constexpr std::array<char, 8> kAnsiDigit = {'0', '4', '2', '6', '1', '5', '3', '7'};
+
+// While the driver's output buffer is full a screen file waits for room, but
+// not for ever: after this long, or once carrier is gone, it goes on and the
+// next transmit or timer check ends the visit.
+constexpr int kRoomPollMs = 10;
+constexpr int kRoomWaitMs = 30000;
+
+std::string WithCrLf(std::string_view text) { return CutText(std::string(text) + std::string(kCrLf)); }
+
+void WriteLocal(Door& door, std::string_view bytes) { door.platform.console.Write(bytes); }
+
+// One byte of the caller's text: to the caller, and to the local screen unless
+// Snoop is off. A bell is heard by the caller only, except in local mode.
+void EmitChar(Door& door, char ch) {
+  if (!door.state.LocalMode) {
+    door.ComSendChar(static_cast<std::uint8_t>(ch));
+    if (door.state.LocalDisplay && ch != kBel) door.platform.console.Write(static_cast<std::uint8_t>(ch));
+  } else {
+    door.platform.console.Write(static_cast<std::uint8_t>(ch));
+  }
+}
+
+void SendToCaller(Door& door, std::string_view bytes) {
+  for (char ch : bytes) door.ComSendChar(static_cast<std::uint8_t>(ch));
+}
+
+// Sends the colour sequence only when the colours differ from those last sent.
+void ChangeColours(Door& door, std::uint8_t background, std::uint8_t foreground, std::uint8_t blink) {
+  DoorState& s = door.state;
+  if (background == s.CurBackground && foreground == s.CurForeground && blink == s.CurBlink) return;
+  s.CurBackground = background;
+  s.CurForeground = foreground;
+  s.CurBlink = blink;
+  door.CheckTimers();
+  door.DoorColor(background, foreground, blink);
+}
+
+void WaitForRoomToSend(Door& door) {
+  for (int waited_ms = 0; !door.ComRoomToSend(); waited_ms += kRoomPollMs) {
+    if (waited_ms >= kRoomWaitMs || !door.ComCarrier()) return;
+    door.platform.clock.Delay(kRoomPollMs);
+  }
+}
+
+bool IsClearScreenAt(const std::string& line, std::size_t i) {
+  if (line[i] != kEsc || i + 3 >= line.size()) return false;
+  return line[i + 1] == '[' && line[i + 2] == '2' && (line[i + 3] == 'J' || line[i + 3] == 'j');
+}
+
+void LocalWriteMode(Door& door, std::uint8_t background, std::uint8_t foreground, std::uint8_t blink,
+                    std::string_view text, bool line_end) {
+  const std::uint8_t old_background = door.state.CurBackground;
+  const std::uint8_t old_foreground = door.state.CurForeground;
+  const std::uint8_t old_blink = door.state.CurBlink;
+  door.DoorColor(background, foreground, blink);
+  WriteLocal(door, line_end ? WithCrLf(text) : CutText(std::string(text)));
+  door.DoorColor(old_background, old_foreground, old_blink);
+  door.platform.console.Present();
+  if (line_end && door.state.StatusLineOn) door.ProtectStatusLines();
+}
+
+}  // namespace
+
+void Door::DosWrite(std::string_view bytes) {
+  platform.console.Write(bytes);
+  platform.console.Present();
+}
+
+void Door::DoorColor(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink) {
+  if (state.AnsiMode != 1) return;
+  char bright = '0';
+  if (foreground > 7) {
+    foreground = static_cast<std::uint8_t>(foreground - 8);
+    bright = '1';
+  }
+  std::string sequence{kEsc, '['};
+  if (blink == 1) {
+    sequence += bright;
+    sequence += ";5";
+  } else {
+    sequence += "0;";
+    sequence += bright;
+  }
+  // Colours beyond the table (a foreground above 15, a background above 7)
+  // fold onto its eight entries.
+  sequence += ";3";
+  sequence += kAnsiDigit[foreground & 7];
+  sequence += ";4";
+  sequence += kAnsiDigit[background & 7];
+  sequence += 'm';
+  if (!state.LocalMode) SendToCaller(*this, sequence);
+  DosWrite(sequence);
+}
+
+void Door::DoorWriteMode(std::string_view text, std::string_view mode, std::uint8_t background,
+                         std::uint8_t foreground, std::uint8_t blink) {
+  const std::string line = mode == "CrLf" ? WithCrLf(text) : CutText(std::string(text));
+  CheckTimers();
+  ChangeColours(*this, background, foreground, blink);
+  for (char ch : line) EmitChar(*this, ch);
+  platform.console.Present();
+  CheckTimers();
+}
+
+void Door::DoorWriteLn(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink,
+                       std::string_view text) {
+  DoorWriteMode(text, "CrLf", background, foreground, blink);
+  if (state.StatusLineOn) ProtectStatusLines();
+}
+
+void Door::DoorWrite(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink,
+                     std::string_view text) {
+  DoorWriteMode(text, "NoCrLf", background, foreground, blink);
+}
+
+void Door::DoorNewLine() {
+  if (!state.LocalMode) SendToCaller(*this, kCrLf);
+  if (state.LocalDisplay || state.LocalMode) {
+    DosWrite(kCrLf);
+    if (state.StatusLineOn) ProtectStatusLines();
+  }
+}
+
+void Door::DoorBackspace(char ch) {
+  const std::string rub_out{kBs, ch, kBs};
+  if (!state.LocalMode) {
+    CheckTimers();
+    SendToCaller(*this, rub_out);
+  }
+  DosWrite(rub_out);
+}
+
+void Door::DoorClrScr() {
+  LocalConsole& console = platform.console;
+  console.SetTextAttribute(7);
+  const std::string clear = state.AnsiMode == 1 ? std::string{kEsc, '[', '2', 'J'} : std::string{kFormFeed};
+  if (!state.StatusLineOn) {
+    if (state.AnsiMode == 1) {
+      DoorWrite(0, 15, 0, clear);
+    } else {
+      console.ClearScreen();
+      console.Present();
+      ComSendChar(kFormFeed);
+    }
+    return;
+  }
+  // The status line keeps rows 24 and 25: the caller gets a form feed even in
+  // ANSI mode, and only rows 1 to 23 are cleared locally.
+  if (!state.LocalMode) ComSendChar(kFormFeed);
+  if (state.LocalDisplay) {
+    for (int row = 1; row <= 23; ++row) {
+      console.SetCursor(row, 1);
+      console.ClearToEndOfLine();
+    }
+  }
+  console.SetCursor(1, 1);
+  console.Present();
+}
+
+void Door::DoorGotoXY(int row, int column) {
+  // Row and column are bytes to the terminal: a negative one is as far off the
+  // screen as one beyond it.
+  if (row < 0 || row > 25 || column < 0 || column > 80 || state.AnsiMode != 1) return;
+  const std::string move = std::string{kEsc, '['} + std::to_string(row) + ";" + std::to_string(column) + "H";
+  DoorWrite(state.CurBackground, state.CurForeground, state.CurBlink, move);
+}
+
+void Door::LocalWriteLn(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink,
+                        std::string_view text) {
+  LocalWriteMode(*this, background, foreground, blink, text, true);
+}
+
+void Door::LocalWrite(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink,
+                      std::string_view text) {
+  LocalWriteMode(*this, background, foreground, blink, text, false);
+}
+
+void Door::DoorWriteAnsiLine(std::uint8_t line_end, std::uint8_t background, std::uint8_t foreground,
+                             std::uint8_t blink, std::string_view text) {
+  std::string line = line_end == 1 ? WithCrLf(text) : CutText(std::string(text));
+  CheckTimers();
+  ChangeColours(*this, background, foreground, blink);
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    // A clear-screen sequence in a screen file is carried out by the kit, which
+    // spares the status line; the sequence itself goes out as four NULs.
+    if (IsClearScreenAt(line, i)) {
+      line.replace(i, 4, 4, '\0');
+      DoorClrScr();
+    }
+    EmitChar(*this, line[i]);
+    if (!state.OutBuffMode) WaitForRoomToSend(*this);
+  }
+  platform.console.Present();
+  CheckTimers();
+}
+
+void Door::ProtectStatusLines() {
+  LocalConsole& console = platform.console;
+  const int column = console.CursorColumn();
+  if (console.CursorRow() < 24) return;
+  ScrollRegion(1, 1, 80, 23);
+  console.SetCursor(23, 1);
+  console.Write(kCrLf);
+  console.SetCursor(23, column);
+  console.Present();
+}
+
+}  // namespace fizz

@@ -1,0 +1,32 @@
+#include <string>
+#include <string_view>
+
+#include "door/door.h"
+#include "exit/program_end.h"
+#include "platform/files.h"
+
+namespace fizz {
+
+// Shows a screen file to the caller line by line, its ANSI sequences passed
+// through. The file carries the read-only attribute while it is shown and the
+// archive attribute afterwards.
+void Door::DoorShowFile(std::string_view name) {
+  files::SetAttributes(name, files::kReadOnly);  // a missing file is reported by the open
+  files::TextReader reader;
+  const int error = reader.Open(name, files::LineEnds::CarriageReturn);
+  if (error != 0) {
+    DoorWriteLn(0, 14, 0, "Error :" + IntToStr(static_cast<std::int16_t>(error)) + " File Not Found...");
+    files::SetAttributes(name, files::kArchive);
+    return;
+  }
+  DoorClrScr();
+  while (!reader.AtEnd()) {
+    const std::string line = reader.ReadLine();
+    if (reader.Error() != 0) RaiseRunTimeError(files::kDiskReadError);
+    DoorWriteAnsiLine(1, 0, 15, 0, line);
+  }
+  reader.Close();
+  files::SetAttributes(name, files::kArchive);
+}
+
+}  // namespace fizz

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "exit/program_end.h"
+
+namespace fizz {
+
+class Door;
+
+// The class prefix of a run-time error number followed by its text (or its
+// decimal number when it has none), e.g. "I/O ERROR      :Bad numeric format".
+std::string ErrorText(std::int16_t number);
+
+// Four upper-case hexadecimal digits, most significant first.
+std::string HexWord(std::uint16_t value);
+
+// The records of "PROG_ERR.LOG", each line ended by CR LF.
+std::string TerminationRecord(std::string_view date, std::string_view time, std::string_view node,
+                              std::int16_t code);
+std::string RunTimeErrorRecord(std::string_view date, std::string_view time, std::string_view node,
+                               std::int16_t number, FaultAddress address);
+
+// Write the record to DOS standard output, then append it to "PROG_ERR.LOG",
+// each copy stamped with the date and time read as it is written. The file
+// copy goes out in one append, so nodes sharing the log never mix their lines
+// inside a record. An append that fails is a run-time error.
+void LogTermination(Door& door, std::int16_t code);
+void LogRunTimeError(Door& door, std::int16_t number, FaultAddress address);
+
+}  // namespace fizz

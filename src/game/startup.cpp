@@ -1,0 +1,119 @@
+#include <string>
+#include <string_view>
+
+#include "door/door.h"
+#include "dropfile/detect_drop_file.h"
+#include "dropfile/get_dorinfo.h"
+#include "exit/game_exit.h"
+#include "exit/program_end.h"
+#include "game/game.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "scores/high_scores.h"
+
+namespace fizz {
+namespace {
+
+constexpr std::size_t kStatusWidth = 78;
+constexpr std::string_view kGameTitle = "The Fizzwell Stand v1.1";
+
+std::string LeftAligned(std::string_view text, std::size_t width) {
+  std::string field(text.substr(0, width));
+  field.resize(width, ' ');
+  return field;
+}
+
+std::string RightAligned(std::string_view text, std::size_t width) {
+  if (text.size() >= width) return std::string(text.substr(0, width));
+  return std::string(width - text.size(), ' ') + std::string(text);
+}
+
+// Pads on the left only, so the title ends where its text ends.
+std::string Centred(std::string_view text, std::size_t width) {
+  std::size_t pad = text.size() < width ? (width - text.size()) / 2 : 0;
+  return std::string(pad, ' ') + std::string(text);
+}
+
+}  // namespace
+
+[[noreturn]] void Game::Run() {
+  door.DoorInit();
+  StampToday();
+  door.DoorClrScr();
+  // The local output is the console the door was built on: nothing to open.
+  InstallGameExits(*this);
+
+  door.state.UserName.clear();
+  door.state.StatusLineOn = true;
+  door.state.AcceptAllChars = true;
+  door.state.UseronLookup = true;
+  ComposeStatusTexts();
+
+  DetectDropFile(*this);
+  GetDorinfo(door, door.state.DropFileNode, setup.dropFileDir);
+  ComposeStatusTexts();
+
+  if (!door.FossilPresent()) {
+    door.DosWrite("\aWARNING!  Fossil not detected!\r\n");
+    // Without a driver there is no line to the caller: the exit steps write
+    // on this screen only, and the missing carrier cannot end the visit a
+    // second time with reason 1.
+    door.state.LocalMode = true;
+    EndProgram(0);
+  }
+  door.DosWrite("Fossil detected\r\n");
+
+  door.DoorStatusLine();
+  door.state.StatusPage = 1;
+  door.DoorColor(0, 12, 0);
+  CheckAnsi();
+  ShowTitle();
+  OpenGameDataFile();
+  LoadAndCheckMonth(*this);
+
+  RunMenu();
+
+  RefreshForBulletins(*this);
+  WriteBulletins(*this);
+  EndProgram(0);
+}
+
+void Game::StampToday() {
+  ClockReading now = door.platform.clock.Now();
+  today.month = std::to_string(now.month);
+  today.date = door.DateStr();
+}
+
+// Status page 1 as the sysop sees it while this game runs. The bottom line
+// keeps its tokens so the security level and the ANSI flag stay current.
+void Game::ComposeStatusTexts() {
+  const DoorState& s = door.state;
+  std::string top = LeftAligned(s.UserName, 20) + LeftAligned(s.BaudText, 5) +
+                    Centred(kGameTitle, 41) +
+                    RightAligned("Time Left: " + std::to_string(s.TimeLeft), 21);
+  door.state.StatusTop[1] = CutText(top, kStatusWidth);
+  // ~S widens to 5 characters and ~A to 6, so the drawn line is exactly 78.
+  door.state.StatusBottom[1] =
+      "Security: ~S  ~A                   [F9] Twit User   [F10] Return to BBS";
+}
+
+void Game::CheckAnsi() {
+  out.backColor = 0;
+  out.textColor = 15;
+  door.DoorClrScr();
+  door.DoorGotoXY(1, 1);
+  out.GameWriteLn("[Must have ANSI color for this game] ");
+  out.GameWrite("Do you have ANSI.SYS installed [Y/N] ? ");
+  std::string answer = door.DoorInput("", 0, 40);
+  if (answer == "N" || answer == "n") EndProgram(75);
+  door.state.AnsiMode = 1;
+}
+
+// The file is only proof that the game is installed here; nothing is read.
+void Game::OpenGameDataFile() {
+  files::TextReader check;
+  int error = check.Open("!fizz11.dat", files::LineEnds::Any);
+  if (error != 0) RaiseRunTimeError(static_cast<std::int16_t>(error));
+}
+
+}  // namespace fizz

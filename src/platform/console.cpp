@@ -1,0 +1,132 @@
+#include "platform/console.h"
+
+#include <unistd.h>
+
+#include "platform/cp437.h"
+#include "platform/curses_console.h"
+#include "platform/raw_console.h"
+
+namespace fizz {
+
+namespace {
+
+// Before the console has settled: the output stream is kept (the screen
+// memory fills as always), so that it can be replayed or shown later. One
+// that is never handed over shows at its end what it kept, as a settled
+// console would have: the bytes on a pipe or file, the screen on a terminal.
+class PendingView final : public ConsoleView {
+ public:
+  explicit PendingView(const ScreenMemory& screen) : screen_(screen) {}
+  ~PendingView() override {
+    if (handed_over_) return;
+    if (isatty(STDOUT_FILENO) == 1) {
+      WriteAllBytes(STDOUT_FILENO, ScreenAsText(screen_));
+    } else {
+      WriteAllBytes(STDOUT_FILENO, kept_);
+    }
+  }
+  void Output(std::uint8_t byte) override {
+    if (keeping_) kept_.push_back(static_cast<char>(byte));
+  }
+  void Show(const ScreenMemory&, int, int) override {}
+  void Beep() override {}
+
+  std::string HandOver() {
+    handed_over_ = true;
+    return std::move(kept_);
+  }
+  // For a terminal that cannot be driven: nothing to replay, only the last
+  // screen to leave there at the end.
+  void ShowOnlyAtEnd() {
+    keeping_ = false;
+    kept_.clear();
+  }
+
+ private:
+  const ScreenMemory& screen_;
+  std::string kept_;
+  bool keeping_ = true;
+  bool handed_over_ = false;
+};
+
+void ChooseDevices(LocalConsole& console, std::unique_ptr<ConsoleView>& view, std::unique_ptr<Keyboard>& keyboard,
+                   bool caller_on_standard_streams) {
+  auto& pending = static_cast<PendingView&>(*view);
+  if (caller_on_standard_streams) {
+    pending.HandOver();
+    view = std::make_unique<NoView>();
+    keyboard = std::make_unique<NoKeyboard>();
+    return;
+  }
+  if (isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1) {
+    std::unique_ptr<CursesView> curses = CursesView::Start();
+    if (curses == nullptr) {
+      pending.ShowOnlyAtEnd();
+      keyboard = std::make_unique<RawKeyboard>();
+      return;
+    }
+    pending.HandOver();
+    keyboard = std::make_unique<CursesKeyboard>(*curses);
+    view = std::move(curses);
+    console.Present();
+    return;
+  }
+  const std::string kept = pending.HandOver();
+  view = std::make_unique<RawStreamView>();
+  for (char byte : kept) view->Output(static_cast<std::uint8_t>(byte));
+  keyboard = std::make_unique<RawKeyboard>();
+  console.Present();
+}
+
+}  // namespace
+
+LocalConsole::LocalConsole(std::unique_ptr<ConsoleView> view, std::unique_ptr<Keyboard> keyboard)
+    : interpreter_(screen_, AnsiInterpreter::Profile::DosConsole),
+      view_(std::move(view)),
+      keyboard_(std::move(keyboard)) {}
+
+// The view gets the final screen before it goes (the curses view leaves it on
+// the terminal).
+LocalConsole::~LocalConsole() { Present(); }
+
+void LocalConsole::Settle(bool caller_on_standard_streams) {
+  if (!chooser_) return;
+  auto chooser = std::move(chooser_);
+  chooser_ = nullptr;
+  chooser(*this, caller_on_standard_streams);
+}
+
+void LocalConsole::Write(std::uint8_t byte) {
+  interpreter_.Feed(byte);
+  view_->Output(byte);
+  if (interpreter_.BellRung()) view_->Beep();
+}
+
+void LocalConsole::Write(std::string_view bytes) {
+  for (char byte : bytes) Write(static_cast<std::uint8_t>(byte));
+}
+
+void LocalConsole::Present() { view_->Show(screen_, interpreter_.Row(), interpreter_.Column()); }
+
+void LocalConsole::ClearScreen() {
+  screen_.Clear(interpreter_.Attribute());
+  interpreter_.MoveCursor(1, 1);
+}
+
+void LocalConsole::ClearToEndOfLine() {
+  const int row = interpreter_.Row();
+  for (int column = interpreter_.Column(); column <= kScreenColumns; ++column) {
+    screen_.Put(row, column, {' ', interpreter_.Attribute()});
+  }
+}
+
+std::unique_ptr<LocalConsole> MakeLocalConsole() {
+  auto console = std::make_unique<LocalConsole>(std::make_unique<NoView>(), std::make_unique<NoKeyboard>());
+  console->view_ = std::make_unique<PendingView>(console->screen_);
+  console->chooser_ = [](LocalConsole& self, bool caller_on_standard_streams) {
+    ChooseDevices(self, self.view_, self.keyboard_, caller_on_standard_streams);
+  };
+  return console;
+}
+
+}  // namespace fizz

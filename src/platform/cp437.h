@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/screen_memory.h"
+
+namespace fizz {
+
+// The Unicode character that shows a byte the way the PC's screen drew it.
+char32_t Cp437Glyph(std::uint8_t byte);
+
+// The byte whose glyph this is, if code page 437 has it.
+std::optional<std::uint8_t> Cp437ByteFor(char32_t glyph);
+
+// CP437 text as UTF-8, every byte as its glyph.
+std::string Cp437ToUtf8(std::string_view text);
+
+// The screen as UTF-8 lines, each ended by a line feed, blank cells at the end
+// of a row and blank rows at the bottom left out.
+std::string ScreenAsText(const ScreenMemory& screen);
+
+}  // namespace fizz

@@ -1,0 +1,290 @@
+#include "platform/fossil.h"
+
+#include <poll.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <deque>
+#include <vector>
+
+#include "platform/line.h"
+#include "platform/signal_flags.h"
+#include "platform/virtual_fossil.h"
+
+namespace fizz {
+
+namespace {
+
+// Functions (AH) the driver answers.
+constexpr std::uint8_t kTransmit = 0x01;
+constexpr std::uint8_t kReceive = 0x02;
+constexpr std::uint8_t kStatus = 0x03;
+constexpr std::uint8_t kInitOld = 0x04;
+constexpr std::uint8_t kSetDtr = 0x06;
+constexpr std::uint8_t kFlowControl = 0x0F;
+constexpr std::uint8_t kInit = 0x1C;
+
+constexpr std::uint16_t kSignature = 0x1954;
+constexpr std::uint16_t kProbe = 0x00FF;
+constexpr std::size_t kPorts = 4;
+
+// Status bits.
+constexpr std::uint8_t kDataReady = 0x01;      // AH
+constexpr std::uint8_t kRoomToSend = 0x20;     // AH: the transmit buffer is not full
+constexpr std::uint8_t kTransmitEmpty = 0x40;  // AH: the transmit buffer is empty
+constexpr std::uint8_t kTimedOut = 0x80;       // AH after 01h
+constexpr std::uint8_t kAlwaysSet = 0x08;      // AL, set by every FOSSIL
+constexpr std::uint8_t kCarrier = 0x80;        // AL
+
+constexpr std::size_t kTransmitBufferSize = 4096;
+constexpr std::size_t kReceiveBufferSize = 4096;
+
+using Clock = std::chrono::steady_clock;
+
+struct Port {
+  LineSetting setting;
+  std::unique_ptr<Line> line;  // set once the port is initialised
+  bool carrier = false;
+  bool stalled = false;  // a transmit gave up on this line
+  std::vector<std::uint8_t> transmit;
+  std::deque<std::uint8_t> receive;
+};
+
+enum class Wait { Ready, TimedOut, Interrupted };
+
+// Blocks until fd has the event or timeout_ms passes (-1: no limit). An end
+// signal interrupts; any other signal only restarts the wait.
+Wait WaitFor(int fd, short event, int timeout_ms) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    int left_ms = -1;
+    if (timeout_ms >= 0) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      left_ms = left > 0 ? static_cast<int>(left) : 0;
+    }
+    pollfd watched{fd, event, 0};
+    const int ready = poll(&watched, 1, left_ms);
+    if (ready > 0) return Wait::Ready;
+    if (ready == 0) return Wait::TimedOut;
+    if (errno != EINTR || EndSignalArrived()) return Wait::Interrupted;
+  }
+}
+
+// The driver as a FOSSIL of old behaves: bytes to send are kept in a transmit
+// buffer and written to the line in blocks; bytes that arrived are kept in a
+// receive buffer; status polls report both and the carrier.
+class VirtualFossil final : public FossilDriver {
+ public:
+  VirtualFossil(const Environment& environment, FossilTimeouts timeouts) : timeouts_(timeouts) {
+    for (std::size_t i = 0; i < kPorts; ++i) ports_[i].setting = LineSettingFor(environment, static_cast<int>(i));
+  }
+
+  ~VirtualFossil() override {
+    for (Port& port : ports_) Drain(port);
+  }
+
+  VirtualFossil(const VirtualFossil&) = delete;
+  VirtualFossil& operator=(const VirtualFossil&) = delete;
+
+  void Int14(FossilRegisters& regs) override {
+    const std::uint8_t function = regs.ah();
+    // The kit polls the status before every byte it sends; while it is
+    // streaming bytes those polls need not touch the line. Any other status
+    // poll (a key wait, a timer check between two texts) writes out what is
+    // buffered and looks for what has arrived.
+    const bool streaming = last_function_ == kTransmit;
+    last_function_ = function;
+    if (function == kInit || function == kInitOld) {
+      Initialise(regs);
+      return;
+    }
+    Port* port = regs.dx < kPorts ? &ports_[regs.dx] : nullptr;
+    if (port == nullptr || !port->line) {
+      if (function == kStatus) regs.ax = 0;  // no data, no carrier
+      return;
+    }
+    switch (function) {
+      case kTransmit:
+        Transmit(*port, regs);
+        break;
+      case kReceive:
+        Receive(*port, regs);
+        break;
+      case kStatus:
+        Status(*port, regs, !streaming);
+        break;
+      case kSetDtr:
+        if (regs.al() == 0) HangUp(*port);  // raising it again changes nothing on these lines
+        break;
+      case kFlowControl:  // the OS paces these lines itself
+      default:
+        break;
+    }
+  }
+
+  int WaitHandle() const override {
+    for (const Port& port : ports_) {
+      if (port.line && port.carrier) return port.line->ReceiveHandle();
+    }
+    return -1;
+  }
+
+ private:
+  // The probe (DX = 00FFh) opens nothing; a port opens its line once.
+  void Initialise(FossilRegisters& regs) {
+    if (regs.dx == kProbe) {
+      regs.ax = kSignature;
+      return;
+    }
+    if (regs.dx >= kPorts) return;
+    Port& port = ports_[regs.dx];
+    if (!port.line) {
+      port.line = OpenLine(port.setting);
+      if (!port.line) return;  // AX unchanged: no driver answered for this port
+      port.carrier = true;
+    }
+    regs.ax = kSignature;
+  }
+
+  void Transmit(Port& port, FossilRegisters& regs) {
+    if (port.carrier && port.transmit.size() == kTransmitBufferSize) {
+      const Wait room = WaitForProgress(port, timeouts_.transmit_ms);
+      if (room == Wait::TimedOut) {
+        port.stalled = true;
+        regs.ax = StatusWord(port);
+        regs.set_ah(regs.ah() | kTimedOut);
+        return;
+      }
+      if (room == Wait::Interrupted) {
+        regs.ax = StatusWord(port);  // the byte is lost; the caller is leaving anyway
+        return;
+      }
+    }
+    // With the carrier gone the byte is dropped, as a UART sends into nothing.
+    if (port.carrier) port.transmit.push_back(regs.al());
+    regs.ax = StatusWord(port);
+  }
+
+  // Waits for the caller's byte as a FOSSIL does; the kit asks only after a
+  // status poll said one is there. Ends with AL = 0 when the line is gone.
+  void Receive(Port& port, FossilRegisters& regs) {
+    Flush(port);
+    if (port.receive.empty()) Fetch(port);
+    while (port.receive.empty() && port.carrier) {
+      if (WaitFor(port.line->ReceiveHandle(), POLLIN, -1) == Wait::Interrupted) break;
+      Fetch(port);
+    }
+    regs.ax = 0;
+    if (!port.receive.empty()) {
+      regs.set_al(port.receive.front());
+      port.receive.pop_front();
+    }
+  }
+
+  void Status(Port& port, FossilRegisters& regs, bool touch_line) {
+    if (touch_line || port.transmit.size() == kTransmitBufferSize) Flush(port);
+    if (touch_line) Fetch(port);
+    regs.ax = StatusWord(port);
+  }
+
+  void HangUp(Port& port) {
+    if (!port.carrier) return;
+    Flush(port);
+    port.line->HangUp();
+    LoseCarrier(port);
+  }
+
+  static std::uint16_t StatusWord(const Port& port) {
+    std::uint8_t ah = 0;
+    if (!port.receive.empty()) ah |= kDataReady;
+    if (port.transmit.size() < kTransmitBufferSize) ah |= kRoomToSend;
+    if (port.transmit.empty()) ah |= kTransmitEmpty;
+    const std::uint8_t al = kAlwaysSet | (port.carrier ? kCarrier : 0);
+    return static_cast<std::uint16_t>((ah << 8) | al);
+  }
+
+  static void LoseCarrier(Port& port) {
+    port.carrier = false;
+    port.transmit.clear();  // nobody is there to read it
+  }
+
+  // Writes what the line takes now; true when any byte went.
+  static bool Flush(Port& port) {
+    if (!port.carrier || port.transmit.empty()) return false;
+    const Line::Result result = port.line->Send(port.transmit);
+    if (result.status == Line::Status::Closed) {
+      LoseCarrier(port);
+      return false;
+    }
+    port.transmit.erase(port.transmit.begin(), port.transmit.begin() + static_cast<std::ptrdiff_t>(result.bytes));
+    return result.bytes > 0;
+  }
+
+  // Moves what has arrived into the receive buffer, without waiting. Bytes
+  // that arrived before the other end went stay readable.
+  static void Fetch(Port& port) {
+    std::array<std::uint8_t, kReceiveBufferSize> chunk{};
+    while (port.carrier && port.receive.size() < kReceiveBufferSize) {
+      const std::size_t room = kReceiveBufferSize - port.receive.size();
+      const Line::Result result = port.line->Receive(std::span(chunk.data(), room));
+      if (result.status == Line::Status::Closed) LoseCarrier(port);
+      if (result.status != Line::Status::Ok) return;
+      port.receive.insert(port.receive.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(result.bytes));
+      if (result.bytes < room) return;  // that was all there was
+    }
+  }
+
+  // Writes until a byte goes, the line is gone, or timeout_ms pass without any.
+  static Wait WaitForProgress(Port& port, int timeout_ms) {
+    while (port.carrier && !port.transmit.empty() && !Flush(port)) {
+      if (!port.carrier) break;
+      const Wait wait = WaitFor(port.line->SendHandle(), POLLOUT, timeout_ms);
+      if (wait != Wait::Ready) return wait;
+    }
+    return Wait::Ready;
+  }
+
+  // Whatever is still buffered when the driver goes reaches the caller,
+  // unless the line is dead or stalled.
+  void Drain(Port& port) const {
+    while (port.carrier && !port.stalled && !port.transmit.empty()) {
+      if (WaitForProgress(port, timeouts_.drain_at_close_ms) != Wait::Ready) return;
+    }
+  }
+
+  FossilTimeouts timeouts_;
+  std::array<Port, kPorts> ports_{};
+  std::uint8_t last_function_ = 0;
+};
+
+// FOSSIL_COM1=none: no driver is loaded, so nothing answers at all.
+class NoFossil final : public FossilDriver {
+ public:
+  void Int14(FossilRegisters&) override {}
+  int WaitHandle() const override { return -1; }
+};
+
+bool NoDriverLoaded(const Environment& environment) {
+  return LineSettingFor(environment, 0).kind == LineSetting::Kind::None;
+}
+
+}  // namespace
+
+std::unique_ptr<FossilDriver> MakeVirtualFossil(const Environment& environment, FossilTimeouts timeouts) {
+  if (NoDriverLoaded(environment)) return std::make_unique<NoFossil>();
+  return std::make_unique<VirtualFossil>(environment, timeouts);
+}
+
+std::unique_ptr<FossilDriver> MakeVirtualFossil(const Environment& environment) {
+  return MakeVirtualFossil(environment, FossilTimeouts{});
+}
+
+// Without a driver the caller cannot be anywhere, and the sysop must see the
+// warning on the local console.
+bool CallerOnStandardStreams(const Environment& environment, int port) {
+  if (port < 0 || port >= static_cast<int>(kPorts) || NoDriverLoaded(environment)) return false;
+  return LineSettingFor(environment, port).kind == LineSetting::Kind::StandardStreams;
+}
+
+}  // namespace fizz

@@ -1,0 +1,120 @@
+#include "platform/raw_console.h"
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace fizz {
+
+namespace {
+
+constexpr int kStallLimitMs = 30000;
+constexpr std::size_t kFlushBytes = 4096;
+constexpr std::size_t kReadBytes = 256;
+// At most what a pipe takes in one piece once poll says it has room, so a
+// write never blocks.
+constexpr std::size_t kWriteChunkBytes = PIPE_BUF;
+
+// Holds SIGPIPE off for one write; a SIGPIPE that write raised is taken back
+// so that it is never delivered.
+class SigpipeHeld {
+ public:
+  SigpipeHeld() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+  }
+  ~SigpipeHeld() {
+    if (raised_ && !was_pending_) {
+      const timespec no_wait{};
+      while (sigtimedwait(&pipe_, nullptr, &no_wait) == -1 && errno == EINTR) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  void Raised() { raised_ = true; }
+
+ private:
+  sigset_t pipe_{};
+  sigset_t old_{};
+  bool was_pending_ = false;
+  bool raised_ = false;
+};
+
+// Waits until fd takes output; false when it did not within the stall limit.
+bool WaitWritable(int fd) {
+  pollfd entry{fd, POLLOUT, 0};
+  for (;;) {
+    const int ready = poll(&entry, 1, kStallLimitMs);
+    if (ready > 0) return (entry.revents & POLLOUT) != 0;
+    if (ready == 0) return false;
+    if (errno != EINTR) return false;
+  }
+}
+
+}  // namespace
+
+bool WriteAllBytes(int fd, std::string_view bytes) {
+  SigpipeHeld held;
+  while (!bytes.empty()) {
+    if (!WaitWritable(fd)) return false;
+    const std::size_t chunk = bytes.size() < kWriteChunkBytes ? bytes.size() : kWriteChunkBytes;
+    const ssize_t written = write(fd, bytes.data(), chunk);
+    if (written < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      if (errno == EPIPE) held.Raised();
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+void RawStreamView::Output(std::uint8_t byte) {
+  if (failed_) return;
+  pending_.push_back(static_cast<char>(byte));
+  if (pending_.size() >= kFlushBytes) Flush();
+}
+
+void RawStreamView::Flush() {
+  if (!failed_ && !pending_.empty()) failed_ = !WriteAllBytes(fd_, pending_);
+  pending_.clear();
+}
+
+bool RawKeyboard::KeyPressed() {
+  if (next_ == buffer_.size()) Fill();
+  return next_ < buffer_.size();
+}
+
+std::uint8_t RawKeyboard::ReadKey() {
+  if (!KeyPressed()) return 0;
+  return static_cast<std::uint8_t>(buffer_[next_++]);
+}
+
+void RawKeyboard::Fill() {
+  if (at_end_) return;
+  pollfd entry{fd_, POLLIN, 0};
+  if (poll(&entry, 1, 0) <= 0) return;
+  if ((entry.revents & POLLNVAL) != 0) {
+    at_end_ = true;
+    return;
+  }
+  char bytes[kReadBytes];
+  const ssize_t got = read(fd_, bytes, sizeof bytes);
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (got <= 0) {
+    at_end_ = true;  // end of input, or input that cannot be read any more
+    return;
+  }
+  buffer_.assign(bytes, static_cast<std::size_t>(got));
+  next_ = 0;
+}
+
+}  // namespace fizz

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/fake_platform.h"
+
+namespace fizz::testing {
+namespace {
+
+std::optional<int> ExitReasonOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ExitRequest& end) {
+    return end.reason;
+  }
+  return std::nullopt;
+}
+
+// Lets a test look at each call before the fake driver answers it.
+class ObservedDriver final : public FossilDriver {
+ public:
+  ObservedDriver(FakeFossil& inner, std::function<void(const FossilRegisters&)> before)
+      : inner_(inner), before_(std::move(before)) {}
+  void Int14(FossilRegisters& regs) override {
+    before_(regs);
+    inner_.Int14(regs);
+  }
+  int WaitHandle() const override { return -1; }
+
+ private:
+  FakeFossil& inner_;
+  std::function<void(const FossilRegisters&)> before_;
+};
+
+Platform WithDriver(const Platform& p, FossilDriver& driver) {
+  return {p.clock, p.random, p.environment, driver, p.console, p.waiter, p.signals, p.hardware};
+}
+
+struct FossilTest : DoorFixture, ::testing::Test {
+  void Remote(std::uint8_t port = 0) {
+    door.state.LocalMode = false;
+    door.state.ComPort = port;
+    fake.fossil.ports[port].initialised = true;
+  }
+};
+
+TEST_F(FossilTest, LocalModeNeverCallsTheDriver) {
+  EXPECT_TRUE(door.FossilPresent());
+  EXPECT_TRUE(door.state.FossilActive);
+  door.ComSendChar('A');
+  EXPECT_TRUE(door.ComRoomToSend());
+  EXPECT_TRUE(fake.fossil.calls.empty());
+}
+
+struct InitCase {
+  const char* name;
+  FakeFossil::Answers answers;
+  bool active;
+  std::uint16_t init_func;
+  std::vector<std::pair<std::uint8_t, std::uint16_t>> calls;  // AH, DX in order
+};
+
+TEST_F(FossilTest, InitialisationProbesThenInitialisesTheCallersPort) {
+  const InitCase cases[] = {
+      {"driver answers 1Ch", FakeFossil::Answers::Both, true, 0x1C, {{0x1C, 0xFF}, {0x1C, 1}}},
+      {"driver answers only 04h", FakeFossil::Answers::Only04h, true, 0x04,
+       {{0x1C, 0xFF}, {0x04, 0xFF}, {0x04, 1}}},
+      {"no driver", FakeFossil::Answers::None, false, 0x04,
+       {{0x1C, 0xFF}, {0x04, 0xFF}, {0x04, 1}}},
+  };
+  for (const InitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorFixture f;
+    f.door.state.LocalMode = false;
+    f.door.state.ComPort = 1;  // COM2
+    f.fake.fossil.answers = c.answers;
+
+    EXPECT_EQ(f.door.FossilPresent(), c.active);
+    EXPECT_EQ(f.door.state.FossilActive, c.active);
+    EXPECT_EQ(f.door.state.FossilInitFunc, c.init_func);
+    EXPECT_EQ(f.fake.fossil.ports[1].initialised, c.active);
+    ASSERT_EQ(f.fake.fossil.calls.size(), c.calls.size());
+    for (std::size_t i = 0; i < c.calls.size(); ++i) {
+      const FossilRegisters& regs = f.fake.fossil.calls[i];
+      EXPECT_EQ(regs.ah(), c.calls[i].first) << "call " << i;
+      EXPECT_EQ(regs.dx, c.calls[i].second) << "call " << i;
+      EXPECT_EQ(regs.bx, 0) << "call " << i;
+    }
+  }
+}
+
+struct CallCase {
+  const char* name;
+  std::function<void(Door&)> call;
+  std::uint8_t ah;
+  std::uint8_t al;
+  std::uint16_t dx;
+};
+
+TEST_F(FossilTest, EachCallPassesAZeroedBlockWithItsFunctionByteAndPort) {
+  const CallCase cases[] = {
+      {"transmit", [](Door& d) { d.ComSendChar(0xE9); }, 0x01, 0xE9, 2},
+      {"receive on the given port", [](Door& d) { d.ComReadChar(3); }, 0x02, 0, 3},
+      {"data ready on the given port", [](Door& d) { d.ComCharReady(1); }, 0x03, 0, 1},
+      {"carrier", [](Door& d) { d.ComCarrier(); }, 0x03, 0, 2},
+      {"status", [](Door& d) { d.ComStatus(); }, 0x03, 0, 2},
+      {"room to send", [](Door& d) { d.ComRoomToSend(); }, 0x03, 0, 2},
+      {"raise DTR", [](Door& d) { d.ComSetDtr(1); }, 0x06, 1, 2},
+      {"lower DTR", [](Door& d) { d.ComSetDtr(0); }, 0x06, 0, 2},
+      {"RTS/CTS flow control", [](Door& d) { d.ComFlowControl(); }, 0x0F, 0x02, 2},
+  };
+  for (const CallCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorFixture f;
+    f.door.state.LocalMode = false;
+    f.door.state.ComPort = 2;
+    f.door.state.OutBuffMode = true;  // no room polls before a transmit
+    f.fake.fossil.ports[2].initialised = true;
+
+    c.call(f.door);
+    ASSERT_EQ(f.fake.fossil.calls.size(), 1u);
+    const FossilRegisters& regs = f.fake.fossil.calls[0];
+    EXPECT_EQ(regs.ah(), c.ah);
+    EXPECT_EQ(regs.al(), c.al);
+    EXPECT_EQ(regs.dx, c.dx);
+    EXPECT_EQ(regs.bx, 0);
+    EXPECT_EQ(regs.cx, 0);
+  }
+}
+
+TEST_F(FossilTest, StatusAnswersComeFromTheDriversBits) {
+  Remote(0);
+  FakeFossil::Port& port = fake.fossil.ports[0];
+  EXPECT_FALSE(door.ComCharReady(0));
+  EXPECT_TRUE(door.ComCarrier());
+  EXPECT_TRUE(door.ComRoomToSend());
+
+  port.inbound.push_back(0xFE);
+  port.carrier = false;
+  port.room_to_send = false;
+  EXPECT_TRUE(door.ComCharReady(0));
+  EXPECT_FALSE(door.ComCarrier());
+  EXPECT_FALSE(door.ComRoomToSend());
+  EXPECT_EQ(door.ComReadChar(0), 0xFE);
+  EXPECT_FALSE(door.ComCharReady(0));
+}
+
+TEST_F(FossilTest, TransmitWaitsForRoomUnlessTheDriverBuffers) {
+  for (bool out_buff : {false, true}) {
+    SCOPED_TRACE(out_buff ? "OutBuffMode" : "kit paces output");
+    DoorFixture f;
+    f.door.state.LocalMode = false;
+    f.door.state.OutBuffMode = out_buff;
+    f.fake.fossil.ports[0].initialised = true;
+
+    f.door.ComSendChar('x');
+    EXPECT_EQ(f.fake.fossil.ports[0].sent, "x");
+    std::vector<std::uint8_t> functions;
+    for (const FossilRegisters& regs : f.fake.fossil.calls) functions.push_back(regs.ah());
+    if (out_buff) {
+      EXPECT_EQ(functions, (std::vector<std::uint8_t>{0x01}));
+    } else {
+      EXPECT_EQ(functions, (std::vector<std::uint8_t>{0x03, 0x01}));
+    }
+  }
+}
+
+TEST_F(FossilTest, DriverTransmitTimeOutEndsTheVisitWithReason7) {
+  Remote();
+  fake.fossil.ports[0].transmit_times_out = true;
+  EXPECT_EQ(ExitReasonOf([&] { door.ComSendChar('x'); }), 7);
+}
+
+TEST_F(FossilTest, WaitForRoomIsBoundedByCarrierAndThirtySeconds) {
+  struct Case {
+    const char* name;
+    bool carrier;
+    int reason;
+    std::int64_t min_waited_ms, max_waited_ms;
+  };
+  const Case cases[] = {
+      {"buffer never drains", true, 7, 30000, 30100},
+      {"carrier drops while waiting", false, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorFixture f;
+    f.door.state.LocalMode = false;
+    f.fake.fossil.ports[0].initialised = true;
+    f.fake.fossil.ports[0].room_to_send = false;
+    f.fake.fossil.ports[0].carrier = c.carrier;
+
+    EXPECT_EQ(ExitReasonOf([&] { f.door.ComSendChar('x'); }), c.reason);
+    EXPECT_EQ(f.fake.fossil.ports[0].sent, "");
+    EXPECT_GE(f.fake.clock.DelayedMs(), c.min_waited_ms);
+    EXPECT_LE(f.fake.clock.DelayedMs(), c.max_waited_ms);
+  }
+}
+
+TEST_F(FossilTest, RoomArrivingDuringTheWaitLetsTheByteGo) {
+  Remote();
+  fake.fossil.ports[0].room_to_send = false;
+  int polls = 0;
+  ObservedDriver driver(fake.fossil, [&](const FossilRegisters& regs) {
+    if (regs.ah() == 0x03 && ++polls == 5) fake.fossil.ports[0].room_to_send = true;
+  });
+  Platform draining = WithDriver(fake.platform, driver);
+  Door d(draining);
+  d.state.LocalMode = false;
+
+  d.ComSendChar('y');
+  EXPECT_EQ(fake.fossil.ports[0].sent, "y");
+  EXPECT_GT(fake.clock.DelayedMs(), 0);
+  EXPECT_LT(fake.clock.DelayedMs(), 1000);
+}
+
+TEST_F(FossilTest, HangUpHoldsDtrLowFor700Ms) {
+  Remote();
+  std::vector<std::int64_t> dtr_at_ms;
+  ObservedDriver driver(fake.fossil, [&](const FossilRegisters& regs) {
+    if (regs.ah() == 0x06) dtr_at_ms.push_back(fake.clock.DelayedMs());
+  });
+  Platform stamping = WithDriver(fake.platform, driver);
+  Door d(stamping);
+  d.state.LocalMode = false;
+
+  d.DoorHangUp();
+  EXPECT_EQ(fake.fossil.ports[0].dtr, (std::vector<int>{0, 1}));
+  ASSERT_EQ(dtr_at_ms.size(), 2u);
+  EXPECT_EQ(dtr_at_ms[1] - dtr_at_ms[0], 700);
+}
+
+}  // namespace
+}  // namespace fizz::testing

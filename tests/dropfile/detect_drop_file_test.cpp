@@ -1,0 +1,146 @@
+#include "dropfile/detect_drop_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "door/door.h"
+#include "exit/program_end.h"
+#include "game/game.h"
+#include "game/game_output.h"
+#include "support/fake_platform.h"
+#include "support/scratch_dir.h"
+
+namespace fizz {
+namespace {
+
+using testing::DoorFixture;
+using testing::ScratchDir;
+
+struct Detection {
+  DoorFixture f;
+  GameOutput out{f.door};
+  DropFileSetup setup;
+
+  void Run(std::vector<std::string> arguments) { DetectDropFile(f.door, out, arguments, setup); }
+};
+
+TEST(DetectDropFileTest, ConfigurationChoosesTheDropFile) {
+  const struct {
+    const char* name;
+    const char* config;
+    bool door_sys_mode;
+    const char* line_number;
+    const char* node;
+    const char* dir;
+  } cases[] = {
+      {"DOOR.SYS", "3\r\nC:\\BBS\r\nDOOR.SYS\r\n", true, "3", "3", "C:\\BBS"},
+      {"any letter case", "4\r\nC:\\BBS\\\r\ndoor.sys\r\n", true, "4", "4", "C:\\BBS\\"},
+      {"DORINFO3.DEF reads DORINFO1.DEF", "2\r\n/bbs/node2\r\nDORINFO3.DEF\r\n", false, "2", "2",
+       "/bbs/node2"},
+      {"DORINFOX.DEF", "5\r\nD:\\\r\ndorinfox.def\r\n", false, "5", "5", "D:\\"},
+      {"line 1 cut to two characters", "123\r\nX\r\nDOOR.SYS\r\n", true, "12", "12", "X"},
+      {"trailing blank is unlisted", "3\r\nC:\\BBS\r\nDOOR.SYS \r\n", true, "01", "1", ""},
+      {"a path is unlisted", "3\r\nC:\\BBS\r\nC:\\BBS\\DOOR.SYS\r\n", true, "01", "1", ""},
+      {"DORINFO0.DEF is unlisted", "3\r\nC:\\BBS\r\nDORINFO0.DEF\r\n", true, "01", "1", ""},
+      {"short file", "3\r\n", true, "01", "1", ""},
+      {"LF line ends", "6\nC:\\BBS\nDOOR.SYS\n", true, "6", "6", "C:\\BBS"},
+      {"CR line ends", "7\rC:\\BBS\rDOOR.SYS\r", true, "7", "7", "C:\\BBS"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.Write("node.cfg", c.config);
+    Detection d;
+    d.f.door.state.DoorSysMode = true;  // so that "unchanged" shows
+    d.Run({"fizzwell", "node.cfg"});
+    const DoorState& s = d.f.door.state;
+    EXPECT_EQ(s.DoorSysMode, c.door_sys_mode) << c.name;
+    EXPECT_EQ(s.LineNumber, c.line_number) << c.name;
+    EXPECT_EQ(s.DropFileNode, c.node) << c.name;
+    EXPECT_EQ(d.setup.dropFileDir, c.dir) << c.name;
+    EXPECT_EQ(d.setup.configName, "node.cfg") << c.name;
+    EXPECT_FALSE(d.setup.dropFileTranslated) << c.name;
+  }
+}
+
+TEST(DetectDropFileTest, BulletinLinesAreUpperCasedAndNoneOrEmptyIsOff) {
+  const struct {
+    const char* lines;
+    const char* bbs_bull;
+    bool bbs_on;
+    const char* asc_bull;
+    bool asc_on;
+  } cases[] = {
+      {"bull.txt\r\nC:\\Bbs\\Bull.Ans\r\n", "BULL.TXT", true, "C:\\BBS\\BULL.ANS", true},
+      {"NONE\r\n\r\n", "NONE", false, "", false},
+      {"none\r\nNone\r\n", "NONE", false, "NONE", false},
+      {"", "", false, "", false},
+      {" NONE\r\nNONE \r\n", " NONE", true, "NONE ", true},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.Write("node.cfg", std::string("1\r\n.\r\nDOOR.SYS\r\n") + c.lines);
+    Detection d;
+    d.Run({"fizzwell", "node.cfg"});
+    const BulletinSettings& b = d.setup.bulletins;
+    EXPECT_EQ(b.bbsBull, c.bbs_bull) << c.lines;
+    EXPECT_EQ(b.bbsBullOn, c.bbs_on) << c.lines;
+    EXPECT_EQ(b.ascBull, c.asc_bull) << c.lines;
+    EXPECT_EQ(b.ascBullOn, c.asc_on) << c.lines;
+  }
+}
+
+TEST(DetectDropFileTest, ForeignTypesAreRecognisedButNotYetTranslated) {
+  for (const char* type : {"SFDOORS.DAT", "curruser.bbs", "CALLINFO.BBS", "Chain.Txt"}) {
+    ScratchDir dir;
+    dir.Write("node.cfg", std::string("2\r\nC:\\BBS\r\n") + type + "\r\nNONE\r\nNONE\r\n");
+    Detection d;
+    try {
+      d.Run({"fizzwell", "node.cfg"});
+      ADD_FAILURE() << type << " went on without a drop file";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.number, 2) << type;
+    }
+    EXPECT_TRUE(d.f.door.state.DoorSysMode) << type;
+    EXPECT_EQ(d.f.door.state.LineNumber, "2") << type;
+  }
+}
+
+TEST(DetectDropFileTest, NoArgumentEndsWithReason10) {
+  Detection d;
+  try {
+    d.Run({"fizzwell"});
+    FAIL() << "went on without a configuration";
+  } catch (const ExitRequest& request) {
+    EXPECT_EQ(request.reason, 10);
+  }
+}
+
+TEST(DetectDropFileTest, ConfigurationThatCannotBeOpenedEndsThroughFileSharing) {
+  ScratchDir dir;
+  Detection d;
+  try {
+    d.Run({"fizzwell", "nowhere.cfg"});
+    FAIL() << "went on without a configuration";
+  } catch (const ExitRequest& request) {
+    EXPECT_EQ(request.reason, 0);
+  }
+  EXPECT_NE(d.f.fake.view->output.find("File Sharing error occured while accessing file \"nowhere.cfg\","),
+            std::string::npos);
+}
+
+TEST(DetectDropFileTest, GameOverloadFillsTheGamesSetup) {
+  ScratchDir dir;
+  dir.Write("NODE1.CFG", "1\r\ndrop\r\nDOOR.SYS\r\nBULL.TXT\r\nNONE\r\n");
+  DoorFixture f;
+  Game game(f.door, {"fizzwell", "node1.cfg"});
+  DetectDropFile(game);
+  EXPECT_EQ(game.setup.configName, "node1.cfg");
+  EXPECT_EQ(game.setup.dropFileDir, "drop");
+  EXPECT_TRUE(game.setup.bulletins.bbsBullOn);
+  EXPECT_FALSE(game.setup.bulletins.ascBullOn);
+}
+
+}  // namespace
+}  // namespace fizz

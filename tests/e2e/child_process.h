@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fizz::testing {
+
+// A program run in a directory with its standard input and output on pipes;
+// standard error stays the test's, so sanitizer reports show in the log.
+// The environment is the test's own without the door's settings, plus the
+// given ones. A child still running when the object goes is killed.
+class ChildProcess {
+ public:
+  ChildProcess(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
+               const std::map<std::string, std::string>& settings = {});
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  void Send(std::string_view bytes);
+  void CloseInput();
+
+  // Reads output until done() holds (it is asked after every read), the
+  // output ends, or the time runs out; answers done().
+  bool ReadUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+  // Reads all output and waits for the end; nothing when the time ran out
+  // (the child is then killed) or it ended by a signal.
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+
+  const std::string& Output() const { return output_; }
+
+ private:
+  bool ReadSome(int timeout_ms);  // false at the end of the output
+  void Kill();
+
+  int pid_ = -1;
+  int input_fd_ = -1;
+  int output_fd_ = -1;
+  std::string output_;
+  std::optional<int> status_;
+};
+
+}  // namespace fizz::testing

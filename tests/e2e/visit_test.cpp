@@ -1,0 +1,254 @@
+// Whole visits of the real door in a game directory, with the keys on its
+// standard input and its local screen read back from its standard output
+// through the DOS console model.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/child_process.h"
+#include "exit/program_end.h"
+#include "platform/ansi_interpreter.h"
+#include "platform/screen_memory.h"
+#include "support/scratch_dir.h"
+
+namespace fizz::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string DosLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::vector<std::string> SplitDosLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::string Config(const std::string& drop_file_dir) {
+  return DosLines({"1", drop_file_dir, "DOOR.SYS", "BULLETIN.TXT", "BULLETIN.ANS"});
+}
+
+// A GAP/PCBoard DOOR.SYS for Jane Doe with 60 minutes and ANSI colour.
+std::string DoorSys(const std::string& port) {
+  return DosLines({port, "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "JANE DOE", "Springfield",
+                   "000-000-0000", "000-000-0000", " ", "100", "1", "02-26-92", "3600", "60",
+                   "GR", "25"});
+}
+
+// A game directory as an installation has it: the shipped data files, the
+// configuration of node 1 and a local caller's DOOR.SYS beside them.
+struct GameDir {
+  GameDir() {
+    const std::filesystem::path data = std::filesystem::path(FIZZ_SOURCE_DIR) / "data";
+    for (const char* name :
+         {"!FIZZ11a.ASC", "!fizz11c.asc", "!FIZZ11b.ASC", "!fizz11.dat", "!FIZZ10.DAT"}) {
+      std::filesystem::copy_file(data / name, dir.path() / name);
+    }
+    dir.Write("fizzwell.cfg", Config("."));
+    dir.Write("DOOR.SYS", DoorSys("COM0:"));
+  }
+  ScratchDir dir;
+};
+
+// One run of the door; the screen is what the sysop's console shows.
+class Visit {
+ public:
+  Visit(const GameDir& game, const std::vector<std::string>& arguments,
+        const std::map<std::string, std::string>& settings = {})
+      : child_(game.dir.path(), WithBinary(arguments), settings),
+        console_(screen_, AnsiInterpreter::Profile::DosConsole) {}
+
+  void Keys(std::string_view keys) { child_.Send(keys); }
+
+  bool WaitFor(const std::string& text) {
+    return child_.ReadUntil([&] { return Render(), Shows(text); }, 15s);
+  }
+
+  bool WaitForRow(int row, const std::string& text) {
+    return child_.ReadUntil([&] { return Render(), Row(row).find(text) != std::string::npos; },
+                            15s);
+  }
+
+  std::optional<int> Finish() {
+    child_.CloseInput();
+    std::optional<int> code = child_.WaitForExit(30s);
+    Render();
+    return code;
+  }
+
+  std::string Row(int row) const { return screen_.RowText(row); }
+
+  bool Shows(const std::string& text) const {
+    for (int row = 1; row <= kScreenRows; ++row) {
+      if (Row(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  std::string Screen() const {
+    std::string rows;
+    for (int row = 1; row <= kScreenRows; ++row) rows += Row(row) + "\n";
+    return rows;
+  }
+
+ private:
+  static std::vector<std::string> WithBinary(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), FIZZWELL_BINARY);
+    return arguments;
+  }
+
+  void Render() {
+    const std::string& output = child_.Output();
+    console_.Feed(std::string_view(output).substr(fed_));
+    fed_ = output.size();
+  }
+
+  ChildProcess child_;
+  ScreenMemory screen_;
+  AnsiInterpreter console_;
+  std::size_t fed_ = 0;
+};
+
+std::string HexWord(std::uint16_t value) {
+  char text[5];
+  std::snprintf(text, sizeof text, "%04X", value);
+  return text;
+}
+
+struct EndCase {
+  const char* name;
+  std::function<void(ScratchDir&)> arrange;  // changes to the standard game directory
+  std::vector<std::string> arguments;
+  std::string keys;
+  std::map<std::string, std::string> settings;
+  int exit_code;
+  std::vector<std::string> shown;   // texts the final screen shows
+  std::vector<std::string> record;  // the PROG_ERR.LOG record after its date line; empty: no log
+  bool bulletins = false;           // the bulletins were written
+};
+
+const std::vector<std::string> kConfig = {"fizzwell.cfg"};
+const std::string kFarewell = "- Thanks for using The Fizzwell Stand -";
+
+std::vector<EndCase> EndCases() {
+  return {
+      {"QuitFromTheMenu", nullptr, kConfig, "Y\r 4", {}, 0,
+       {kFarewell, "Now Returning to BBS.."}, {}, true},
+      {"NoAtTheAnsiQuestion", nullptr, kConfig, "N\r", {}, 75,
+       {"[Must have ANSI color for this game]", "Do you have ANSI.SYS installed [Y/N] ? N"},
+       {"Program Termination", "Node : 1", "75"}},
+      {"LowerCaseNoAtTheAnsiQuestion", nullptr, kConfig, "n\r", {}, 75, {},
+       {"Program Termination", "Node : 1", "75"}},
+      {"CtrlCAtTheMenu", nullptr, kConfig, "no\r \x03", {}, 0,
+       {"Quick Exit has been activated..", kFarewell}, {}},
+      {"NoArgument", nullptr, {}, "", {}, 10,
+       {"Error in your COMMAND line.  Config file not found.",
+        "More details are in the DOC files."},
+       {"Program Termination", "Node : 01", "10"}},
+      {"MissingDoorSys", [](ScratchDir& dir) { std::filesystem::remove(dir.path() / "DOOR.SYS"); },
+       kConfig, "", {}, 9, {"DOOR.SYS file not found.  Check COMMAND line / CFG File."},
+       {"Program Termination", "Node : 1", "Cannot Find Door.Sys"}},
+      {"MissingDropFileDirectory", [](ScratchDir& dir) { dir.Write("fizzwell.cfg", Config("nowhere")); },
+       kConfig, "", {}, 6,
+       {"A Directory Change error has occured trying to locate", "nowhere",
+        "Directory read/change error"},
+       {"Program Termination", "Node : 1", "Directory Change/Read Error"}},
+      {"MissingGameDataFile",
+       [](ScratchDir& dir) { std::filesystem::remove(dir.path() / "!fizz11.dat"); }, kConfig,
+       "Y\r ", {}, 2, {},
+       {"Run-time error occurred", "Node : 1", "Exitcode = 2", "DOS ERROR      :File not found",
+        "Address of error:", "  Segment: " + HexWord(SourceFileNumber("game/startup.cpp"))}},
+      {"NoFossilDriver", [](ScratchDir& dir) { dir.Write("DOOR.SYS", DoorSys("COM1:")); }, kConfig,
+       "", {{"FOSSIL_COM1", "none"}}, 0, {"WARNING!  Fossil not detected!"}, {}},
+  };
+}
+
+class VisitEndTest : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(VisitEndTest, EndsWithItsCodeScreenAndLog) {
+  const EndCase& c = GetParam();
+  GameDir game;
+  if (c.arrange) c.arrange(game.dir);
+
+  Visit visit(game, c.arguments, c.settings);
+  visit.Keys(c.keys);
+  std::optional<int> code = visit.Finish();
+
+  ASSERT_TRUE(code.has_value()) << "the door did not end by itself\n" << visit.Screen();
+  EXPECT_EQ(*code, c.exit_code) << visit.Screen();
+  for (const std::string& text : c.shown) {
+    EXPECT_TRUE(visit.Shows(text)) << "missing \"" << text << "\" on\n" << visit.Screen();
+  }
+
+  if (c.record.empty()) {
+    EXPECT_FALSE(game.dir.Exists("PROG_ERR.LOG")) << game.dir.Read("PROG_ERR.LOG");
+  } else {
+    std::vector<std::string> log = SplitDosLines(game.dir.Read("PROG_ERR.LOG"));
+    ASSERT_GE(log.size(), c.record.size() + 1) << game.dir.Read("PROG_ERR.LOG");
+    EXPECT_TRUE(log[0].starts_with("Date : ")) << log[0];
+    for (std::size_t i = 0; i < c.record.size(); ++i) EXPECT_EQ(log[i + 1], c.record[i]);
+  }
+
+  EXPECT_EQ(game.dir.Exists("BULLETIN.TXT"), c.bulletins);
+  EXPECT_EQ(game.dir.Exists("BULLETIN.ANS"), c.bulletins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Visits, VisitEndTest, ::testing::ValuesIn(EndCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Key by key, so each screen can be read while the door waits on it.
+TEST(VisitTest, TitleInstructionsAndBackToTheMenu) {
+  GameDir game;
+  Visit visit(game, kConfig);
+
+  ASSERT_TRUE(visit.WaitFor("Do you have ANSI.SYS installed [Y/N] ?")) << visit.Screen();
+  EXPECT_EQ(visit.Row(1).rfind("[Must have ANSI color for this game]", 0), 0u) << visit.Screen();
+  visit.Keys("Y\r");
+
+  ASSERT_TRUE(visit.WaitFor("Press [ANY KEY] to continue..")) << visit.Screen();
+  EXPECT_EQ(visit.Row(22).rfind("Press [ANY KEY] to continue..", 0), 0u) << visit.Screen();
+  EXPECT_TRUE(visit.Shows("v1.1")) << visit.Screen();
+  visit.Keys(" ");
+
+  ASSERT_TRUE(visit.WaitFor("Your choice:")) << visit.Screen();
+  visit.Keys("2");
+
+  ASSERT_TRUE(visit.WaitFor("- Instructions for The Fizzwell Stand -")) << visit.Screen();
+  ASSERT_TRUE(visit.WaitForRow(15, "to continue..")) << visit.Screen();
+  EXPECT_EQ(visit.Row(4).substr(7, 59),
+            "            - Instructions for The Fizzwell Stand -        ");
+  EXPECT_EQ(visit.Row(6).substr(7, 60),
+            "  The object of this game is to see how much money you can  ");
+  EXPECT_EQ(visit.Row(11).substr(7, 17), "at the next week.");
+  EXPECT_EQ(visit.Row(13).substr(7, 60),
+            "Hit CONTROL C anytime during the game to Return to the BBS. ");
+  EXPECT_EQ(visit.Row(15).substr(7, 29), "Press [ANY KEY] to continue..");
+  visit.Keys(" ");
+
+  // Back at the menu: its heading is drawn over the instructions again.
+  ASSERT_TRUE(visit.WaitFor("- Main Menu -")) << visit.Screen();
+  visit.Keys("4");
+  std::optional<int> code = visit.Finish();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+  EXPECT_TRUE(visit.Shows(kFarewell)) << visit.Screen();
+}
+
+}  // namespace
+}  // namespace fizz::testing

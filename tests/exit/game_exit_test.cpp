@@ -1,0 +1,144 @@
+#include "exit/game_exit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "exit/error_log.h"
+#include "exit/program_end.h"
+#include "game/game.h"
+#include "support/fake_platform.h"
+#include "support/scratch_dir.h"
+
+namespace fizz {
+namespace {
+
+using testing::DoorFixture;
+using testing::ScratchDir;
+
+struct GameExitTest : ::testing::Test {
+  ScratchDir dir;
+  DoorFixture f;
+  Game game{f.door, {"fizzwell", "node1.cfg"}};
+
+  const std::string& Local() const { return f.fake.view->output; }
+  bool Shown(const std::string& text) const { return Local().find(text) != std::string::npos; }
+};
+
+TEST_F(GameExitTest, NormalEndShowsTheFarewellAndLogsNothing) {
+  f.door.state.BbsName = "Fizz Line";
+  GameExit(game);
+  EXPECT_TRUE(Shown("- Thanks for using The Fizzwell Stand -"));
+  EXPECT_TRUE(Shown("Now Returning to Fizz Line.."));
+  EXPECT_FALSE(dir.Exists("PROG_ERR.LOG"));
+  EXPECT_EQ(f.fake.clock.DelayedMs(), 0);
+}
+
+TEST_F(GameExitTest, OtherEndLogsTheTerminationShowsTheMessageAndPauses) {
+  f.door.ExitCode = 1;
+  GameExit(game);
+  const std::string record = TerminationRecord("02-26-92", "10:00:00", "01", 1);
+  EXPECT_EQ(dir.Read("PROG_ERR.LOG"), record);
+  EXPECT_EQ(Local(), record + "Carrier lost.  Returning to BBS.\r\n");
+  EXPECT_EQ(f.fake.clock.DelayedMs(), 1000);
+}
+
+TEST_F(GameExitTest, EndWithoutMessageIsLoggedUnderItsNumber) {
+  f.door.ExitCode = 77;
+  GameExit(game);
+  const std::string record = TerminationRecord("02-26-92", "10:00:00", "01", 77);
+  EXPECT_EQ(dir.Read("PROG_ERR.LOG"), record);
+  EXPECT_EQ(Local(), record);
+  EXPECT_EQ(f.fake.clock.DelayedMs(), 1000);
+}
+
+TEST_F(GameExitTest, RunTimeErrorIsLoggedTheAddressClearedAndNothingShown) {
+  f.door.ExitCode = 106;
+  f.door.ErrorAddr = FaultAddress{4, 0x1A2B};
+  GameExit(game);
+  const std::string record = RunTimeErrorRecord("02-26-92", "10:00:00", "01", 106, {4, 0x1A2B});
+  EXPECT_EQ(dir.Read("PROG_ERR.LOG"), record);
+  EXPECT_EQ(Local(), record);
+  EXPECT_FALSE(f.door.ErrorAddr.has_value());
+  EXPECT_EQ(f.door.ExitCode, 106);
+  EXPECT_EQ(f.fake.clock.DelayedMs(), 0);
+}
+
+TEST(FarewellBbsNameTest, SettingThenDropFileThenBbs) {
+  const struct {
+    const char* setting;  // nullptr: not set
+    const char* bbs_name;
+    const char* expected;
+  } cases[] = {
+      {"Night Owl", "BBS", "Night Owl"},
+      {nullptr, "THE PIT", "THE PIT"},
+      {"", "THE PIT", "THE PIT"},
+      {nullptr, "", "BBS"},
+  };
+  for (const auto& c : cases) {
+    DoorFixture f;
+    if (c.setting) f.fake.environment.values["BBSNAME"] = c.setting;
+    f.door.state.BbsName = c.bbs_name;
+    EXPECT_EQ(FarewellBbsName(f.door), c.expected);
+  }
+}
+
+TEST_F(GameExitTest, InstallBindsTheExitSlotAndTheThreeKeys) {
+  InstallGameExits(game);
+  const DoorState& s = f.door.state;
+  EXPECT_TRUE(s.UserHotKeysOn);
+  EXPECT_TRUE(s.SysopHotKeysOn);
+  EXPECT_EQ(s.UserHotKeys[1], "\x03");
+  EXPECT_EQ(s.SysopHotKeys[1], std::string("\0\x43", 2));
+  EXPECT_EQ(s.SysopHotKeys[2], std::string("\0\x44", 2));
+  for (int i = 2; i <= kHotKeys; ++i) EXPECT_TRUE(s.UserHotKeys[static_cast<std::size_t>(i)].empty());
+  for (int i = 3; i <= kHotKeys; ++i) EXPECT_TRUE(s.SysopHotKeys[static_cast<std::size_t>(i)].empty());
+
+  f.door.ExitCode = 9;
+  f.door.DoorExit();
+  EXPECT_TRUE(Shown("DOOR.SYS file not found."));
+}
+
+int EndCodeOf(const HotKeyProc& proc) {
+  try {
+    proc();
+  } catch (const ExitRequest& request) {
+    return request.reason;
+  }
+  ADD_FAILURE() << "the hot-key exit returned";
+  return -1;
+}
+
+TEST_F(GameExitTest, QuickExitAndSysopReturnLeaveWithCodeZero) {
+  InstallGameExits(game);
+  const struct {
+    const HotKeyProc& proc;
+    const char* line;
+  } cases[] = {
+      {f.door.state.UserHotProcs[1], "Quick Exit has been activated.."},
+      {f.door.state.SysopHotProcs[2], "Sysop has requested you return to the bbs.."},
+  };
+  for (const auto& c : cases) {
+    f.door.state.AnsiMode = 1;
+    f.fake.console->Write("\r\n\r\n\r\nold text on row four");
+    EXPECT_EQ(EndCodeOf(c.proc), 0) << c.line;
+    EXPECT_EQ(f.fake.ScreenRow(5).substr(0, std::string(c.line).size()), c.line);
+    EXPECT_EQ(f.fake.console->Screen().At(5, 1).attr, 0x0C);  // light red
+    EXPECT_EQ(f.fake.ScreenRow(4), std::string(80, ' '));     // cleared first
+  }
+}
+
+TEST_F(GameExitTest, ForcedExitHangsUpAndLeavesWith77) {
+  InstallGameExits(game);
+  f.door.state.LocalMode = false;
+  f.door.FossilInit(0);
+  EXPECT_EQ(EndCodeOf(f.door.state.SysopHotProcs[1]), 77);
+  const std::string& sent = f.fake.fossil.ports[0].sent;
+  EXPECT_NE(sent.find("Forced Exit, hanging up on user..\r\n"), std::string::npos);
+  EXPECT_EQ(f.fake.fossil.ports[0].dtr, (std::vector<int>{0, 1}));
+  EXPECT_EQ(f.fake.clock.DelayedMs(), 700);
+}
+
+}  // namespace
+}  // namespace fizz

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "door/door.h"
+#include "exit/program_end.h"
+#include "game/game.h"
+#include "support/fake_platform.h"
+#include "support/scratch_dir.h"
+
+namespace fizz::testing {
+namespace {
+
+struct GameFixture : DoorFixture {
+  GameFixture() { door.DoorInit(); }
+  Game game{door, {"fizzwell", "fizzwell.cfg"}};
+};
+
+// The reason the program ended with, or nothing when the call returned.
+template <typename Call>
+std::optional<int> EndReason(Call call) {
+  try {
+    call();
+  } catch (const ExitRequest& end) {
+    return end.reason;
+  }
+  return std::nullopt;
+}
+
+struct StatusTopCase {
+  const char* name;
+  std::string user;
+  std::string baud;
+  std::int16_t minutes;
+  std::string expected;
+};
+
+class StatusTopTest : public ::testing::TestWithParam<StatusTopCase> {};
+
+TEST_P(StatusTopTest, LaysOutNameSpeedTitleAndTimeLeft) {
+  const StatusTopCase& c = GetParam();
+  GameFixture f;
+  f.door.state.UserName = c.user;
+  f.door.state.BaudText = c.baud;
+  f.door.state.TimeLeft = c.minutes;
+
+  f.game.ComposeStatusTexts();
+
+  EXPECT_EQ(f.door.state.StatusTop[1], c.expected);
+  EXPECT_LE(f.door.state.StatusTop[1].size(), 78u);
+}
+
+const std::string kTitle = std::string(9, ' ') + "The Fizzwell Stand v1.1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Entry, StatusTopTest,
+    ::testing::Values(
+        StatusTopCase{"EightLetterNameFourDigitSpeed", "Jane Doe", "2400 BAUD,N,8,1", 45,
+                      "Jane Doe" + std::string(12, ' ') + "2400 " + kTitle + std::string(8, ' ') +
+                          "Time Left: 45"},
+        StatusTopCase{"BeforeTheDropFile", "", "", 5,
+                      std::string(25, ' ') + kTitle + std::string(9, ' ') + "Time Left: 5"},
+        StatusTopCase{"LongNameAndSpeedAreCut", "Bartholomew Fizzlewhistle Jr", "38400 BAUD,N,8,1",
+                      -1, "Bartholomew Fizzlewh38400" + kTitle + std::string(8, ' ') +
+                              "Time Left: -1"},
+        StatusTopCase{"WidestTimeStillFits", "Jane Doe", "2400 BAUD,N,8,1", 32767,
+                      "Jane Doe" + std::string(12, ' ') + "2400 " + kTitle + std::string(5, ' ') +
+                          "Time Left: 32767"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct StatusBottomCase {
+  const char* name;
+  std::uint8_t ansi_mode;
+  std::string flag;
+};
+
+class StatusBottomTest : public ::testing::TestWithParam<StatusBottomCase> {};
+
+// Drawn by the kit, the tokens widen to their values and the line fills
+// exactly the 78 columns of the status bar.
+TEST_P(StatusBottomTest, ShowsSecurityAnsiFlagAndSysopKeys) {
+  GameFixture f;
+  f.door.state.SecurityLevel = 100;
+  f.door.state.AnsiMode = GetParam().ansi_mode;
+  f.game.ComposeStatusTexts();
+
+  f.door.DoorStatusLine();
+
+  EXPECT_EQ(f.fake.ScreenRow(25).substr(1, 78),
+            "Security: 100    " + GetParam().flag +
+                "                   [F9] Twit User   [F10] Return to BBS");
+}
+
+INSTANTIATE_TEST_SUITE_P(Entry, StatusBottomTest,
+                         ::testing::Values(StatusBottomCase{"AnsiCaller", 1, "[ANSI]"},
+                                           StatusBottomCase{"PlainCaller", 0, "      "}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EntryTest, StampsMonthWithoutLeadingZeroAndTodaysDate) {
+  GameFixture f;  // the fake clock stands at 1992-02-26
+  f.game.StampToday();
+  EXPECT_EQ(f.game.today.month, "2");
+  EXPECT_EQ(f.game.today.date, "02-26-92");
+}
+
+struct AnsiAnswerCase {
+  const char* name;
+  std::string typed;
+  bool ends;  // with reason 75
+};
+
+class AnsiQuestionTest : public ::testing::TestWithParam<AnsiAnswerCase> {};
+
+TEST_P(AnsiQuestionTest, OnlyAnUpperOrLowerCaseNEndsTheVisit) {
+  GameFixture f;
+  f.fake.keyboard->Press(GetParam().typed + "\r");
+
+  std::optional<int> reason = EndReason([&] { f.game.CheckAnsi(); });
+
+  EXPECT_EQ(f.fake.ScreenRow(1).substr(0, 37), "[Must have ANSI color for this game] ");
+  EXPECT_EQ(f.fake.ScreenRow(2).substr(0, 39 + GetParam().typed.size()),
+            "Do you have ANSI.SYS installed [Y/N] ? " + GetParam().typed);
+  if (GetParam().ends) {
+    EXPECT_EQ(reason, 75);
+  } else {
+    EXPECT_FALSE(reason.has_value());
+    EXPECT_EQ(f.door.state.AnsiMode, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Entry, AnsiQuestionTest,
+                         ::testing::Values(AnsiAnswerCase{"UpperN", "N", true},
+                                           AnsiAnswerCase{"LowerN", "n", true},
+                                           AnsiAnswerCase{"WordNo", "no", false},
+                                           AnsiAnswerCase{"UpperNo", "NO", false},
+                                           AnsiAnswerCase{"Yes", "Y", false},
+                                           AnsiAnswerCase{"Empty", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MenuTest, UnusedDigitsRedrawOtherKeysRingTheBellAndFourLeaves) {
+  ScratchDir dir;
+  dir.Write("!fizz11c.asc", "-menu-\r\n");
+  GameFixture f;
+  f.fake.keyboard->Press("x0a5?74");
+
+  std::optional<int> reason = EndReason([&] { f.game.RunMenu(); });
+
+  EXPECT_FALSE(reason.has_value());
+  EXPECT_EQ(f.fake.keyboard->Pending(), 0u);
+  const std::string& shown = f.fake.view->output;
+  std::size_t menus = 0;
+  for (std::size_t at = shown.find("-menu-"); at != std::string::npos;
+       at = shown.find("-menu-", at + 1)) {
+    ++menus;
+  }
+  EXPECT_EQ(menus, 4u);  // first, then after 0, 5 and 7
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), '\a'), 3);  // x, a and ?
+}
+
+}  // namespace
+}  // namespace fizz::testing

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/season_fixture.h"
+#include "support/scratch_dir.h"
+
+namespace fizz::testing {
+namespace {
+
+TEST(SeasonTest, TotalsShowLastWeekAndTheMonthThenStartANewWeek) {
+  SeasonFixture f;
+  f.state.weekSales = 37;
+  f.state.monthSales = 120;
+  f.state.customers = 9;
+
+  f.game.ShowTotals();
+
+  EXPECT_EQ(f.At(13, 37, 35), "Total sales for last week: 37" + std::string(6, ' '));
+  EXPECT_EQ(f.At(14, 37, 37), "Total sales for this month: 120" + std::string(6, ' '));
+  EXPECT_EQ(f.state.weekSales, 0);
+  EXPECT_EQ(f.state.monthSales, 120);
+  EXPECT_EQ(f.state.customers, 0);
+}
+
+TEST(SeasonTest, RanOutReportOnlyWhenNothingIsLeft) {
+  const struct {
+    int glasses_possible;
+    std::string row_21;
+  } cases[] = {
+      {0, "You ran out of supplies on Wednsday!" + std::string(18, ' ')},
+      {-1, "You ran out of supplies on Wednsday!" + std::string(18, ' ')},
+      {1, std::string(54, ' ')},
+  };
+  for (const auto& c : cases) {
+    SeasonFixture f;
+    f.state.glassesPossible = c.glasses_possible;
+    f.state.ranOutDay = "Wednsday";
+
+    f.game.ReportRanOut();
+
+    EXPECT_EQ(f.At(21, 1, 54), c.row_21) << "glasses possible " << c.glasses_possible;
+  }
+}
+
+// A season in which every draw is 0: each week is sunny, each day "Clear &
+// Sunny" at 90 degrees with 45 base customers, and no news. Week 1 buys 50
+// glasses at 10 cents, weeks 2 and 3 buy nothing, week 4 buys 25 glasses at 50
+// cents.
+struct SeasonRun {
+  SeasonRun() {
+    scratch.Write("!FIZZ10.DAT", "");
+    std::filesystem::copy_file(std::filesystem::path(FIZZ_SOURCE_DIR) / "data" / "!FIZZ11b.ASC",
+                               scratch.path() / "!FIZZ11b.ASC");
+    f.Keys("2\r5\r1\r10\r");
+    f.WhenWaiting(
+        [this] {
+          report_after_week_1 = f.At(21, 1, 36);
+          last_week_after_week_1 = f.At(13, 37, 32);
+          forecast_week_2 = f.At(4, 37, 33);
+          week_shown = f.At(2, 68, 1);
+        },
+        "\r\r\r10\r" "\r\r\r10\r" "1\r3\r1\r50\r" "\r");
+    f.game.PlaySeason();
+  }
+
+  ScratchDir scratch;
+  SeasonFixture f;
+  std::string report_after_week_1;
+  std::string last_week_after_week_1;
+  std::string forecast_week_2;
+  std::string week_shown;
+};
+
+TEST(SeasonTest, WholeSeasonWithFixedDraws) {
+  SeasonRun run;
+  const GameState& s = run.f.state;
+
+  EXPECT_EQ(run.report_after_week_1, "You ran out of supplies on Monday!  ");
+  EXPECT_EQ(run.last_week_after_week_1, "Total sales for last week: 50   ");
+  EXPECT_EQ(run.forecast_week_2, "Sunny and clear skies   - 100's  ");
+  EXPECT_EQ(run.week_shown, "2");
+
+  EXPECT_EQ(s.monthSales, 75);
+  EXPECT_NEAR(s.money, 10.00 - 6.85 + 50 * 0.10 - 4.29 + 25 * 0.50, 1e-9);
+  EXPECT_EQ(s.ranOutDay, "Monday");
+  EXPECT_EQ(run.f.fake.clock.DelayedMs(), 75 * 200);
+  // Every day draws its weather; only the two days with something to sell
+  // draw customers.
+  EXPECT_EQ(run.f.fake.random.seeds, 4 + 28 + 2);
+  EXPECT_EQ(run.f.At(13, 37, 30), "Total sales for last week: 25 ");
+  EXPECT_EQ(run.f.At(14, 37, 31), "Total sales for this month: 75 ");
+  EXPECT_EQ(run.f.fake.keyboard->Pending(), 0u);
+}
+
+TEST(SeasonTest, TheMoneyInHandIsRanked) {
+  SeasonRun run;
+
+  EXPECT_NEAR(run.f.game.table.entries[1].money, 16.36, 1e-9);
+  EXPECT_TRUE(run.f.game.newHighScore);
+}
+
+TEST(SeasonTest, ASeasonStartsAfresh) {
+  SeasonFixture f;
+  ScratchDir scratch;
+  scratch.Write("!FIZZ10.DAT", "");
+  GameState& s = f.state;
+  s.theftDone = s.policeDone = s.ballTeamDone = true;
+  s.ranOutDay = "Friday";
+  s.cups = 500;
+  s.sugar = 3;
+  s.mix = 4;
+  s.money = 99;
+  s.monthSales = 400;
+  // Nothing bought in any week: 10 cents, and no sales at all.
+  std::string keys;
+  for (int week = 0; week < 4; ++week) keys += "\r\r\r10\r";
+  f.Keys(keys + "\r");
+
+  f.game.PlaySeason();
+
+  EXPECT_FALSE(s.theftDone || s.policeDone || s.ballTeamDone);
+  EXPECT_EQ(s.money, 10.00);
+  EXPECT_EQ(s.monthSales, 0);
+  EXPECT_EQ(s.cups, 0);
+  EXPECT_EQ(s.ranOutDay, "Monday");
+  EXPECT_EQ(f.fake.clock.DelayedMs(), 0);
+}
+
+}  // namespace
+}  // namespace fizz::testing

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/season_fixture.h"
+
+namespace fizz::testing {
+namespace {
+
+const std::string kNotEnoughMoney = "You do not have enough money";
+const std::string kPriceRange = "You must charge between 1 - 99 cents.";
+
+// One of the three purchases, with a way to read and set what is on hand.
+struct Supply {
+  void (Game::*buy)();
+  double (*on_hand)(const GameState&);
+  void (*put)(GameState&, double);
+};
+
+const Supply kSugar{&Game::BuySugar, [](const GameState& s) { return s.sugar; },
+                    [](GameState& s, double v) { s.sugar = v; }};
+const Supply kMix{&Game::BuyMix, [](const GameState& s) { return s.mix; },
+                  [](GameState& s, double v) { s.mix = v; }};
+const Supply kCups{&Game::BuyCups, [](const GameState& s) { return double(s.cups); },
+                   [](GameState& s, double v) { s.cups = int(v); }};
+
+struct PurchaseCase {
+  const char* name;
+  Supply supply;
+  std::string keys;
+  double money_before;
+  double on_hand_before;
+  double on_hand_after;
+  double money_after;
+  bool refused_once;
+  int bells;
+};
+
+class PurchaseTest : public ::testing::TestWithParam<PurchaseCase> {};
+
+TEST_P(PurchaseTest, PaysTheTrueCostOrRefusesAndPromptsAgain) {
+  const PurchaseCase& c = GetParam();
+  SeasonFixture f;
+  f.state.money = c.money_before;
+  c.supply.put(f.state, c.on_hand_before);
+  f.Keys(c.keys);
+
+  (f.game.*c.supply.buy)();
+
+  EXPECT_EQ(c.supply.on_hand(f.state), c.on_hand_after);
+  EXPECT_NEAR(f.state.money, c.money_after, 1e-9);
+  EXPECT_EQ(f.At(21, 1, kNotEnoughMoney.size()) == kNotEnoughMoney, c.refused_once);
+  EXPECT_EQ(f.fake.view->beeps, c.bells);
+  EXPECT_EQ(f.fake.keyboard->Pending(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Supplies, PurchaseTest,
+    ::testing::Values(
+        PurchaseCase{"NinePoundsOfSugarFitTenDollars", kSugar, "9\r", 10.00, 0, 9, 0.46, false, 0},
+        PurchaseCase{"TenPoundsAreRefused", kSugar, "10\r\r", 10.00, 0, 0, 10.00, true, 0},
+        PurchaseCase{"RefusalThenSmallerOrder", kMix, "14\r5\r", 10.00, 0, 5, 6.25, true, 0},
+        PurchaseCase{"OnePackageIsAHundredCups", kCups, "1\r", 10.00, 0, 100, 9.02, false, 0},
+        PurchaseCase{"CupsAddToThoseOnHand", kCups, "2\r", 10.00, 7, 207, 8.04, false, 0},
+        PurchaseCase{"CostEqualToMoneyIsAccepted", kMix, "4\r", 3.00, 0, 4, 0.00, false, 0},
+        PurchaseCase{"EnterAloneSugarWithNoMoney", kSugar, "\r", 0.00, 0, 0, 0.00, false, 0},
+        PurchaseCase{"EnterAloneMixWithNoMoney", kMix, "\r", 0.00, 0, 0, 0.00, false, 0},
+        PurchaseCase{"EnterAloneCupsWithNoMoney", kCups, "\r", 0.00, 0, 0, 0.00, false, 0},
+        PurchaseCase{"OtherKeysRingAndAreIgnored", kSugar, "2x\r", 10.00, 0, 2, 7.88, false, 1},
+        // 0.1 + 0.2 does not survive adding and taking back 30 in floating point.
+        PurchaseCase{"RefusalRestoresTheSupplyExactly", kSugar, "30\r\r", 10.00, 0.1 + 0.2,
+                     0.1 + 0.2, 10.00, true, 0},
+        // 618 x 106 passes 16 bits; wrapped, it would cost -$0.28.
+        PurchaseCase{"HugeSugarOrderIsRefused", kSugar, "618\r\r", 10.00, 0, 0, 10.00, true, 0},
+        PurchaseCase{"HugeSugarOrderCostsItsFullPrice", kSugar, "618\r", 1000.00, 0, 618, 344.92,
+                     false, 0},
+        PurchaseCase{"TypedNumberStopsAt32767", kSugar, "99999\r", 1e6, 0, 9999, 1e6 - 10598.94,
+                     false, 1},
+        // 656 packages would pass 32767 cups, so the third digit is refused.
+        PurchaseCase{"CupCountStaysWithin16Bits", kCups, "656\r", 1000.00, 0, 6500, 936.30, false,
+                     1},
+        PurchaseCase{"CupsOnHandNarrowWhatFits", kCups, "1\r", 10.00, 32700, 32700, 10.00, false,
+                     1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SuppliesTest, TheRecipeExamplePurchasesAllowFiftyGlasses) {
+  SeasonFixture f;
+  f.Keys("2\r5\r1\r");
+
+  f.game.BuySugar();
+  f.game.BuyMix();
+  f.game.BuyCups();
+
+  EXPECT_EQ(f.state.glassesPossible, 50);
+  EXPECT_NEAR(f.state.money, 3.15, 1e-9);
+  EXPECT_EQ(f.At(11, 50, 4), "50  ");
+  EXPECT_EQ(f.At(17, 25, 6), "3.15  ");
+  EXPECT_EQ(f.At(7, 60, 4), "2.00");
+  EXPECT_EQ(f.At(8, 60, 5), "5.00 ");
+  EXPECT_EQ(f.At(9, 60, 5), "100  ");
+}
+
+TEST(SuppliesTest, GlassCountShowsARefusedOrderUntilTheNextEntry) {
+  SeasonFixture f;
+  f.state.money = 1.00;
+  f.state.mix = 5;
+  f.state.cups = 100;
+  std::string while_refused;
+  f.Keys("1\r");
+  f.WhenWaiting([&] { while_refused = f.At(11, 50, 4); }, "\r");
+
+  f.game.BuySugar();
+
+  EXPECT_EQ(while_refused, "25  ");
+  EXPECT_EQ(f.At(21, 1, kNotEnoughMoney.size()), kNotEnoughMoney);
+  EXPECT_EQ(f.state.glassesPossible, 0);
+  EXPECT_EQ(f.At(11, 50, 4), "0   ");
+}
+
+TEST(SuppliesTest, EveryPromptButSugarClearsTheMessageLineFirst) {
+  const std::string message = "You ran out of supplies on Monday!";
+  const struct {
+    void (Game::*prompt)();
+    bool clears;
+  } prompts[] = {{&Game::BuySugar, false}, {&Game::BuyMix, true}, {&Game::BuyCups, true},
+                 {&Game::SetPrice, true}};
+  for (const auto& p : prompts) {
+    SeasonFixture f;
+    f.door.DoorGotoXY(21, 1);
+    f.game.out.GameWrite(message);
+    f.Keys(p.prompt == &Game::SetPrice ? "5\r" : "\r");
+
+    (f.game.*p.prompt)();
+
+    EXPECT_EQ(f.At(21, 1, message.size()) == message, !p.clears);
+    if (p.clears) {
+      EXPECT_EQ(f.fake.ScreenRow(21), std::string(80, ' '));
+    }
+  }
+}
+
+struct PriceCase {
+  const char* name;
+  std::string keys;
+  int price;
+  bool refused_once;
+  std::string field_shown;
+  int bells;
+};
+
+class PriceTest : public ::testing::TestWithParam<PriceCase> {};
+
+TEST_P(PriceTest, AcceptsOneToNinetyNineCents) {
+  const PriceCase& c = GetParam();
+  SeasonFixture f;
+  f.Keys(c.keys);
+
+  f.game.SetPrice();
+
+  EXPECT_EQ(f.state.price, c.price);
+  EXPECT_EQ(f.At(21, 1, kPriceRange.size()) == kPriceRange, c.refused_once);
+  EXPECT_EQ(f.At(19, 44, 6), c.field_shown);
+  EXPECT_EQ(f.At(13, 15, 3), (std::to_string(c.price) + "   ").substr(0, 3));
+  EXPECT_EQ(f.fake.view->beeps, c.bells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Supplies, PriceTest,
+    ::testing::Values(PriceCase{"LeadingZeroStaysOnScreen", "07\r", 7, false, "07    ", 0},
+                      PriceCase{"BackspaceDropsTheLastDigit", "125\b\r", 12, false, "12    ", 0},
+                      PriceCase{"ZeroIsRefused", "0\r99\r", 99, true, "99    ", 0},
+                      PriceCase{"EnterAloneIsRefused", "\r1\r", 1, true, "1     ", 0},
+                      PriceCase{"OneDollarIsRefused", "100\r50\r", 50, true, "50    ", 0},
+                      PriceCase{"LettersRingTheBell", "2a5\r", 25, false, "25    ", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BackspaceCase {
+  const char* name;
+  std::string typed;
+  std::string field_shown;
+};
+
+class BackspaceTest : public ::testing::TestWithParam<BackspaceCase> {};
+
+TEST_P(BackspaceTest, ShowsWhatIsLeftOfTheNumber) {
+  const BackspaceCase& c = GetParam();
+  SeasonFixture f;
+  std::string shown;
+  f.Keys(c.typed);
+  f.WhenWaiting([&] { shown = f.At(19, 44, 12); }, "\r5\r");
+
+  f.game.SetPrice();
+
+  EXPECT_EQ(shown, c.field_shown + std::string(12 - c.field_shown.size(), ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(Supplies, BackspaceTest,
+                         ::testing::Values(BackspaceCase{"ThreeDigits", "125\b", "12"},
+                                           BackspaceCase{"SingleDigitClearsTheField", "7\b", ""},
+                                           BackspaceCase{"LeadingZerosLeaveNothing", "007\b", ""},
+                                           BackspaceCase{"FiveDigitsLeaveNoTrace", "32767\b",
+                                                         "3276"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct GlassesCase {
+  const char* name;
+  int cups;
+  double sugar;
+  double mix;
+  int glasses;
+};
+
+class GlassesTest : public ::testing::TestWithParam<GlassesCase> {};
+
+TEST_P(GlassesTest, TheScarcestSupplyRoundedGivesTheGlasses) {
+  const GlassesCase& c = GetParam();
+  SeasonFixture f;
+  f.state.cups = c.cups;
+  f.state.sugar = c.sugar;
+  f.state.mix = c.mix;
+
+  f.game.UpdateGlassesPossible();
+
+  EXPECT_EQ(f.state.glassesPossible, c.glasses);
+  EXPECT_EQ(f.At(11, 50, 4), (std::to_string(c.glasses) + "    ").substr(0, 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(Supplies, GlassesTest,
+                         ::testing::Values(GlassesCase{"MixIsScarcest", 100, 2, 5, 50},
+                                           GlassesCase{"CupsAreScarcest", 3, 10, 10, 3},
+                                           GlassesCase{"HalfAGlassOfSugarCounts", 100, 0.02, 5, 1},
+                                           GlassesCase{"LessThanHalfDoesNot", 100, 0.0199, 5, 0},
+                                           GlassesCase{"HalfAGlassOfMixCounts", 100, 10, 0.05, 1},
+                                           GlassesCase{"NoCupsNoGlasses", 0, 10, 10, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace fizz::testing

@@ -1,0 +1,319 @@
+#include "platform/console.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/cp437.h"
+#include "platform/raw_console.h"
+
+namespace fizz {
+namespace {
+
+// Remembers what reached it, as the view of a console under test.
+struct SeenView final : ConsoleView {
+  void Output(std::uint8_t byte) override { output.push_back(static_cast<char>(byte)); }
+  void Show(const ScreenMemory& screen, int row, int column) override {
+    shown_row_1 = screen.RowText(1);
+    cursor_row = row;
+    cursor_column = column;
+  }
+  void Beep() override { ++beeps; }
+
+  std::string output;
+  std::string shown_row_1;
+  int cursor_row = 0;
+  int cursor_column = 0;
+  int beeps = 0;
+};
+
+struct LocalConsoleTest : ::testing::Test {
+  LocalConsoleTest() : console(std::unique_ptr<ConsoleView>(view), std::make_unique<NoKeyboard>()) {}
+  SeenView* view = new SeenView;
+  LocalConsole console;
+};
+
+TEST_F(LocalConsoleTest, WriteRendersIntoScreenMemoryAndPassesEveryByteOn) {
+  const std::string bytes = "Hi\x1b[1;31m!\r\n";
+  console.Write(bytes);
+  EXPECT_EQ(view->output, bytes);
+  EXPECT_EQ(console.Screen().At(1, 1).ch, 'H');
+  EXPECT_EQ(console.Screen().At(1, 3).ch, '!');
+  EXPECT_EQ(console.Screen().At(1, 3).attr, 0x0C);
+  EXPECT_EQ(console.CursorRow(), 2);
+  EXPECT_EQ(console.CursorColumn(), 1);
+}
+
+TEST_F(LocalConsoleTest, EachBelBeepsOnce) {
+  console.Write("a\a");
+  console.Write(7);
+  console.Write("bc");
+  EXPECT_EQ(view->beeps, 2);
+  EXPECT_EQ(console.Screen().RowText(1).substr(0, 3), "abc");
+}
+
+TEST_F(LocalConsoleTest, PresentShowsTheScreenAndCursor) {
+  console.Write("Hello\x1b[3;7H");
+  EXPECT_EQ(view->cursor_row, 0);  // nothing shown before Present
+  console.Present();
+  EXPECT_EQ(view->shown_row_1.substr(0, 5), "Hello");
+  EXPECT_EQ(view->cursor_row, 3);
+  EXPECT_EQ(view->cursor_column, 7);
+}
+
+TEST_F(LocalConsoleTest, ClearScreenUsesTheTextAttributeAndHomes) {
+  console.Write("\x1b[44mtext\x1b[10;10Hmore");
+  console.SetTextAttribute(0x07);
+  console.ClearScreen();
+  EXPECT_EQ(console.CursorRow(), 1);
+  EXPECT_EQ(console.CursorColumn(), 1);
+  for (int row : {1, 10, 25}) {
+    for (int column : {1, 10, 80}) {
+      EXPECT_EQ(console.Screen().At(row, column).ch, ' ');
+      EXPECT_EQ(console.Screen().At(row, column).attr, 0x07);
+    }
+  }
+}
+
+TEST_F(LocalConsoleTest, ClearToEndOfLineLeavesTheCursorAndTheStartOfTheRow) {
+  console.Write("abcdef\r\nnext");
+  console.SetCursor(1, 3);
+  console.SetTextAttribute(0x1F);
+  console.ClearToEndOfLine();
+  EXPECT_EQ(console.CursorRow(), 1);
+  EXPECT_EQ(console.CursorColumn(), 3);
+  EXPECT_EQ(console.Screen().At(1, 2).ch, 'b');
+  EXPECT_EQ(console.Screen().At(1, 2).attr, 0x07);
+  EXPECT_EQ(console.Screen().At(1, 3).ch, ' ');
+  EXPECT_EQ(console.Screen().At(1, 3).attr, 0x1F);
+  EXPECT_EQ(console.Screen().At(1, 80).attr, 0x1F);
+  EXPECT_EQ(console.Screen().At(2, 1).ch, 'n');
+}
+
+TEST_F(LocalConsoleTest, ConsoleWithItsOwnDevicesIgnoresSettle) {
+  console.Settle(true);
+  console.Write("x");
+  EXPECT_EQ(view->output, "x");
+}
+
+TEST(ScreenAsTextTest, RowsAsUtf8WithoutTrailingBlanksOrBlankRows) {
+  ScreenMemory screen;
+  screen.Put(1, 1, {0xC9, 0x07});  // ╔
+  screen.Put(1, 2, {0xCD, 0x07});  // ═
+  screen.Put(1, 3, {0xFF, 0x07});  // a blank cell, like the spaces after it
+  screen.Put(3, 2, {0x01, 0x07});  // ☺
+  screen.Put(3, 3, {'!', 0x07});
+  EXPECT_EQ(ScreenAsText(screen), "\u2554\u2550\n\n \u263a!\n");
+}
+
+TEST(Cp437Test, GlyphsOfThePcCharacterSet) {
+  EXPECT_EQ(Cp437Glyph(0x00), U' ');
+  EXPECT_EQ(Cp437Glyph('A'), U'A');
+  EXPECT_EQ(Cp437Glyph(0x0C), U'\u2640');  // ♀
+  EXPECT_EQ(Cp437Glyph(0x7F), U'\u2302');  // ⌂
+  EXPECT_EQ(Cp437Glyph(0x80), U'\u00c7');  // Ç
+  EXPECT_EQ(Cp437Glyph(0xDB), U'\u2588');  // █
+  EXPECT_EQ(Cp437Glyph(0xE1), U'\u00df');  // ß
+  EXPECT_EQ(Cp437Glyph(0xFE), U'\u25a0');  // ■
+  EXPECT_EQ(Cp437Glyph(0xFF), U'\u00a0');
+  for (int byte = 1; byte < 256; ++byte) {
+    EXPECT_EQ(Cp437ByteFor(Cp437Glyph(static_cast<std::uint8_t>(byte))), byte) << "byte " << byte;
+  }
+}
+
+// A pipe whose ends close with it.
+struct Pipe {
+  Pipe() {
+    if (pipe(fds) != 0) std::abort();
+  }
+  ~Pipe() {
+    CloseRead();
+    CloseWrite();
+  }
+  void CloseRead() {
+    if (fds[0] >= 0) close(fds[0]);
+    fds[0] = -1;
+  }
+  void CloseWrite() {
+    if (fds[1] >= 0) close(fds[1]);
+    fds[1] = -1;
+  }
+  // Everything until the write end is closed everywhere.
+  std::string ReadAll() const {
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+    return text;
+  }
+  int fds[2] = {-1, -1};
+};
+
+TEST(RawStreamViewTest, WritesTheStreamWhenShown) {
+  Pipe out;
+  {
+    RawStreamView view(out.fds[1]);
+    for (char byte : std::string("\x1b[2JHi\a")) view.Output(static_cast<std::uint8_t>(byte));
+    pollfd entry{out.fds[0], POLLIN, 0};
+    EXPECT_EQ(poll(&entry, 1, 0), 0) << "written before Show";
+    view.Show(ScreenMemory{}, 1, 1);
+    view.Output('!');  // flushed when the view ends
+  }
+  out.CloseWrite();
+  EXPECT_EQ(out.ReadAll(), "\x1b[2JHi\a!");
+}
+
+TEST(RawStreamViewTest, AReaderThatHasGoneDoesNotEndTheProgram) {
+  Pipe out;
+  out.CloseRead();
+  RawStreamView view(out.fds[1]);
+  for (int i = 0; i < 10000; ++i) view.Output('x');
+  view.Show(ScreenMemory{}, 1, 1);
+  EXPECT_FALSE(WriteAllBytes(out.fds[1], "more"));
+}
+
+TEST(RawKeyboardTest, EachByteIsAKeyUntilTheEndOfInput) {
+  Pipe in;
+  RawKeyboard keyboard(in.fds[0]);
+  EXPECT_FALSE(keyboard.KeyPressed());
+  EXPECT_EQ(keyboard.WaitHandle(), in.fds[0]);
+
+  const std::string keys("a\0\x3b\r", 4);
+  ASSERT_EQ(write(in.fds[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  in.CloseWrite();
+  std::string read_keys;
+  while (keyboard.KeyPressed()) read_keys.push_back(static_cast<char>(keyboard.ReadKey()));
+  EXPECT_EQ(read_keys, keys);
+  EXPECT_FALSE(keyboard.KeyPressed());
+  EXPECT_EQ(keyboard.WaitHandle(), -1);
+}
+
+// Puts standard input and output on pipes (or standard output on a
+// terminal) for the life of the test, for the console made for this process.
+class StandardStreamsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::fflush(stdout);
+    saved_in_ = dup(STDIN_FILENO);
+    saved_out_ = dup(STDOUT_FILENO);
+    ASSERT_GE(saved_in_, 0);
+    ASSERT_GE(saved_out_, 0);
+    dup2(in_.fds[0], STDIN_FILENO);
+  }
+  void TearDown() override { Restore(); }
+
+  void OutputToPipe() { dup2(out_.fds[1], STDOUT_FILENO); }
+  void Restore() {
+    if (saved_out_ < 0) return;
+    dup2(saved_in_, STDIN_FILENO);
+    dup2(saved_out_, STDOUT_FILENO);
+    close(saved_in_);
+    close(saved_out_);
+    saved_in_ = saved_out_ = -1;
+  }
+  // What the console wrote, once the streams are back.
+  std::string Written() {
+    Restore();
+    out_.CloseWrite();
+    return out_.ReadAll();
+  }
+  void Type(const std::string& keys) {
+    ASSERT_EQ(write(in_.fds[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+
+  Pipe in_;
+  Pipe out_;
+  int saved_in_ = -1;
+  int saved_out_ = -1;
+};
+
+TEST_F(StandardStreamsTest, UnsettledConsoleOnAPipeWritesWhatItKept) {
+  OutputToPipe();
+  {
+    auto console = MakeLocalConsole();
+    console->Write("\x1b[2JNo configuration file\r\n");
+    console->Present();
+    EXPECT_EQ(console->Screen().At(1, 1).ch, 'N');
+  }
+  EXPECT_EQ(Written(), "\x1b[2JNo configuration file\r\n");
+}
+
+TEST_F(StandardStreamsTest, SettledOnThePipesReplaysAndReadsRawKeys) {
+  OutputToPipe();
+  Type(std::string("1\0\x44", 3));
+  std::string keys;
+  {
+    auto console = MakeLocalConsole();
+    console->Write("before ");
+    EXPECT_FALSE(console->KeyPressed());
+    console->Settle(false);
+    console->Write("after");
+    console->Present();
+    while (console->KeyPressed()) keys.push_back(static_cast<char>(console->ReadKey()));
+  }
+  EXPECT_EQ(Written(), "before after");
+  EXPECT_EQ(keys, std::string("1\0\x44", 3));
+}
+
+TEST_F(StandardStreamsTest, CallerOnTheStandardStreamsGetsNoLocalConsole) {
+  OutputToPipe();
+  Type("x");
+  bool key_pressed = true;
+  int wait_handle = 0;
+  {
+    auto console = MakeLocalConsole();
+    console->Write("kept\r\n");
+    console->Settle(true);
+    console->Write("more");
+    console->Present();
+    key_pressed = console->KeyPressed();
+    wait_handle = console->WaitHandle();
+    EXPECT_EQ(console->Screen().At(2, 1).ch, 'm');  // the screen memory goes on as always
+  }
+  EXPECT_EQ(Written(), "");
+  EXPECT_FALSE(key_pressed);
+  EXPECT_EQ(wait_handle, -1);
+}
+
+TEST_F(StandardStreamsTest, UnsettledConsoleOnATerminalLeavesTheScreenAsText) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  termios raw{};
+  tcgetattr(terminal, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(terminal, TCSANOW, &raw);
+  dup2(terminal, STDOUT_FILENO);
+  {
+    auto console = MakeLocalConsole();
+    console->Write("\x1b[1;31mMissing \xfe\x1b[3;2Hend   ");
+  }
+  Restore();
+  close(terminal);
+
+  std::string text;
+  char buffer[1024];
+  pollfd entry{master, POLLIN, 0};
+  while (poll(&entry, 1, 100) > 0) {
+    const ssize_t got = read(master, buffer, sizeof buffer);
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(master);
+  EXPECT_EQ(text, "Missing \u25a0\n\n end\n");
+}
+
+}  // namespace
+}  // namespace fizz

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "scores/high_scores.h"
+#include "scores/scores_fixture.h"
+
+namespace fizz::testing {
+namespace {
+
+// The table before the season holds "Old 1", "Old 2", ... with the given
+// money; the result is the names from entry 1 down, "New Caller" being the
+// season just ranked.
+struct RankCase {
+  const char* name;
+  std::vector<double> before;
+  double candidate;
+  std::vector<std::string> names_after;
+  std::vector<double> money_after;
+};
+
+class RankScoreTest : public ::testing::TestWithParam<RankCase> {};
+
+TEST_P(RankScoreTest, InsertsAtTheRightPlace) {
+  const RankCase& c = GetParam();
+  ScoresFixture f;
+  for (std::size_t i = 0; i < c.before.size(); ++i) {
+    f.game.table.entries[i + 1] = {"Old " + std::to_string(i + 1), c.before[i], "02-01-92"};
+  }
+  f.game.state.money = c.candidate;
+
+  RankScore(f.game);
+
+  const bool entered = std::find(c.names_after.begin(), c.names_after.end(), "New Caller") !=
+                       c.names_after.end();
+  EXPECT_EQ(f.game.newHighScore, entered);
+  for (std::size_t i = 0; i < 10; ++i) {
+    const HighScoreEntry& entry = f.game.table.entries[i + 1];
+    const std::string name = i < c.names_after.size() ? c.names_after[i] : "";
+    const double money = i < c.money_after.size() ? c.money_after[i] : 0;
+    EXPECT_EQ(entry.name, name) << "entry " << i + 1;
+    EXPECT_DOUBLE_EQ(entry.money, money) << "entry " << i + 1;
+    EXPECT_EQ(entry.date, name == "New Caller" ? "02-26-92" : (name.empty() ? "" : "02-01-92"));
+  }
+}
+
+const std::vector<double> kFull = {100, 90, 80, 70, 60, 50, 40, 30, 20, 10};
+const std::vector<std::string> kFullNames = {"Old 1", "Old 2", "Old 3", "Old 4", "Old 5",
+                                             "Old 6", "Old 7", "Old 8", "Old 9", "Old 10"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranking, RankScoreTest,
+    ::testing::Values(
+        RankCase{"NewerScoreWinsATie", {500, 300, 300}, 300,
+                 {"Old 1", "New Caller", "Old 2", "Old 3"}, {500, 300, 300, 300}},
+        RankCase{"EqualToTheBestGoesFirst", {500, 300}, 500,
+                 {"New Caller", "Old 1", "Old 2"}, {500, 500, 300}},
+        RankCase{"BestPushesEveryoneDown", kFull, 150,
+                 {"New Caller", "Old 1", "Old 2", "Old 3", "Old 4", "Old 5", "Old 6", "Old 7",
+                  "Old 8", "Old 9"},
+                 {150, 100, 90, 80, 70, 60, 50, 40, 30, 20}},
+        RankCase{"EqualToTheTenthReplacesIt", kFull, 10,
+                 {"Old 1", "Old 2", "Old 3", "Old 4", "Old 5", "Old 6", "Old 7", "Old 8",
+                  "Old 9", "New Caller"},
+                 {100, 90, 80, 70, 60, 50, 40, 30, 20, 10}},
+        RankCase{"BelowTheTenthChangesNothing", kFull, 9.99, kFullNames, kFull},
+        RankCase{"FillsAPartTableDownwards", {500, 300}, 12.5,
+                 {"Old 1", "Old 2", "New Caller"}, {500, 300, 12.5}},
+        RankCase{"EmptyTableTakesZeroAtTheTop", {}, 0, {"New Caller"}, {0}},
+        RankCase{"EmptyTableRefusesALoss", {}, -2.5, {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GameOverMessageTest, TellsWhetherTheSeasonMadeTheTable) {
+  for (const bool made_it : {true, false}) {
+    ScoresFixture f;
+    f.game.newHighScore = made_it;
+    f.fake.keyboard->Press("\r");
+
+    GameOverMessage(f.game);
+
+    const std::string message = made_it
+                                    ? "Congratulations, you've made a new high score!            "
+                                    : "Game Over.  Sorry..  You did not make a new high score.   ";
+    EXPECT_EQ(f.Row(19), message + std::string(80 - 58, ' '));
+    EXPECT_EQ(f.Row(21).substr(0, 46), "Would you like to see the High Scores Table ? ");
+    EXPECT_EQ(f.fake.console->Screen().At(19, 1).attr, 0x0C) << "light red";
+    EXPECT_EQ(f.fake.console->Screen().At(21, 1).attr, 0x0F) << "white";
+  }
+}
+
+TEST(GameOverMessageTest, ShowsTheTableOnlyForAPlainYes) {
+  const std::vector<std::pair<std::string, bool>> answers = {
+      {"Y", true}, {"y", true}, {"yes", false}, {"", false}, {"N", false}};
+  for (const auto& [answer, shows] : answers) {
+    ScoresFixture f;
+    f.fake.keyboard->Press(answer + "\r" + "x");
+
+    GameOverMessage(f.game);
+
+    EXPECT_EQ(f.Row(2).find("- Highscores for The Fizzwell Stand -") != std::string::npos, shows)
+        << "answer '" << answer << "'";
+    EXPECT_EQ(f.fake.keyboard->Pending(), shows ? 0u : 1u) << "answer '" << answer << "'";
+  }
+}
+
+}  // namespace
+}  // namespace fizz::testing

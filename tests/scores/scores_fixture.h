@@ -1,0 +1,66 @@
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "door/door.h"
+#include "exit/program_end.h"
+#include "game/game.h"
+#include "support/fake_platform.h"
+#include "support/scratch_dir.h"
+
+namespace fizz::testing {
+
+// A game on fake services in a scratch game directory, with ANSI on so that
+// cursor moves reach the local screen. Today is 02-26-92.
+struct ScoresFixture : DoorFixture {
+  ScoresFixture() {
+    door.state.AnsiMode = 1;
+    door.state.TimeLeft = 10000;
+    door.state.UserName = "New Caller";
+    game.today = {"2", "02-26-92"};
+  }
+
+  ScratchDir dir;
+  Game game{door, {"fizzwell", "fizzwell.cfg"}};
+
+  const std::string& LocalOutput() const { return fake.view->output; }
+  std::string Row(int row) const { return fake.ScreenRow(row); }
+};
+
+// Lines of a DOS text file, each ended by CR LF.
+inline std::string CrLfLines(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (std::string_view line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+// The exit reason a call ended the program with, or nothing when it returned.
+template <typename Call>
+std::optional<int> EndReason(Call&& call) {
+  try {
+    std::forward<Call>(call)();
+  } catch (const ExitRequest& end) {
+    return end.reason;
+  }
+  return std::nullopt;
+}
+
+// The run-time error a call raised, or nothing when it returned.
+template <typename Call>
+std::optional<int> RunTimeErrorOf(Call&& call) {
+  try {
+    std::forward<Call>(call)();
+  } catch (const RunTimeError& error) {
+    return error.number;
+  }
+  return std::nullopt;
+}
+
+}  // namespace fizz::testing

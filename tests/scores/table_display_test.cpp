@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "scores/high_scores.h"
+#include "scores/scores_fixture.h"
+
+namespace fizz::testing {
+namespace {
+
+TEST(MoneyTextTest, TwoDecimalsRoundedToTheCent) {
+  const std::vector<std::pair<double, std::string>> cases = {
+      {0, "0.00"},      {7.5, "7.50"},   {1234.567, "1234.57"}, {-3.256, "-3.26"},
+      {7.005, "7.01"},  {0.125, "0.13"}, {-0.004, "0.00"},      {10.0 + 0.1 + 0.2, "10.30"},
+      {98765.4321, "98765.43"},
+  };
+  for (const auto& [money, expected] : cases) {
+    EXPECT_EQ(MoneyText(money), expected) << money;
+  }
+}
+
+// An 80-column screen row with the texts placed at their columns.
+std::string ScreenRowWith(const std::vector<std::pair<int, std::string>>& texts) {
+  std::string row(80, ' ');
+  for (const auto& [column, text] : texts) {
+    row.replace(static_cast<std::size_t>(column - 1), text.size(), text);
+  }
+  return row;
+}
+
+TEST(ShowHighScoresTest, DrawsEveryRowAndWaitsForAKey) {
+  ScoresFixture f;
+  auto& e = f.game.table.entries;
+  e[1] = {"Jane Doe", 1234.567, "02-03-92"};
+  e[2] = {"Bartholomew Fizzlewhistle", 12.5, "02-04-92"};
+  e[10] = {"Tenth", 0.5, "02-05-92"};
+  f.fake.keyboard->Press("x");
+
+  ShowHighScores(f.game);
+
+  const std::string bars(75, '\xC4');
+  EXPECT_EQ(f.Row(1), std::string(80, ' '));
+  EXPECT_EQ(f.Row(2), ScreenRowWith({{22, "- Highscores for The Fizzwell Stand -"}}));
+  EXPECT_EQ(f.Row(4),
+            ScreenRowWith({{10, "User Name"}, {33, "Amount of Money"}, {61, "Date of Score"}}));
+  EXPECT_EQ(f.Row(5), ScreenRowWith({{3, bars}}));
+  EXPECT_EQ(f.Row(7),
+            ScreenRowWith({{7, "1."}, {12, "Jane Doe"}, {37, "$1234.57"}, {63, "02-03-92"}}));
+  // A name from its 20th character on lies under the money column.
+  EXPECT_EQ(f.Row(8), ScreenRowWith({{7, "2."}, {12, "Bartholomew Fizzlew"}, {37, "$12.50"},
+                                     {63, "02-04-92"}}));
+  for (int i = 3; i <= 9; ++i) {
+    EXPECT_EQ(f.Row(i + 6), ScreenRowWith({{7, std::to_string(i) + "."}, {37, "$0.00"}}))
+        << "entry " << i;
+  }
+  EXPECT_EQ(f.Row(16), ScreenRowWith({{7, "10."}, {12, "Tenth"}, {37, "$0.50"}, {63, "02-05-92"}}));
+  EXPECT_EQ(f.Row(17), std::string(80, ' '));
+  EXPECT_EQ(f.Row(18), ScreenRowWith({{3, bars}}));
+  EXPECT_EQ(f.Row(19), ScreenRowWith({{1, "Press [ANY KEY] to continue.."}}));
+  EXPECT_EQ(f.fake.keyboard->Pending(), 0u);
+
+  const ScreenMemory& screen = f.fake.console->Screen();
+  EXPECT_EQ(screen.At(2, 22).attr, 0x0C) << "light red";
+  EXPECT_EQ(screen.At(4, 10).attr, 0x0B) << "light cyan";
+  EXPECT_EQ(screen.At(5, 3).attr, 0x0A) << "light green";
+  EXPECT_EQ(screen.At(7, 12).attr, 0x0F) << "white";
+  EXPECT_EQ(screen.At(18, 3).attr, 0x0A) << "light green";
+}
+
+}  // namespace
+}  // namespace fizz::testing

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "scores/high_scores.h"
+#include "scores/score_files.h"
+#include "scores/scores_fixture.h"
+
+namespace fizz::testing {
+namespace {
+
+// The file another node left: "Other Node" with 200 at the top.
+std::string OtherNodesFile() {
+  HighScoreTable table;
+  table.entries[1] = {"Other Node", 200, "02-25-92"};
+  table.tableMonth = "2";
+  return HighScoreFileText(table);
+}
+
+TEST(TableLockTest, SeasonIsRankedAgainstTheFileAndSavedWhenItEnters) {
+  ScoresFixture f;
+  f.dir.Write("!FIZZ10.DAT", OtherNodesFile());
+  f.game.table.entries[1] = {"Stale Copy", 500, "02-01-92"};
+  f.game.state.money = 150;
+
+  RankSeason(f.game);
+
+  EXPECT_TRUE(f.game.newHighScore);
+  LoadHighScores(f.game);
+  EXPECT_EQ(f.game.table.entries[1].name, "Other Node");
+  EXPECT_EQ(f.game.table.entries[2].name, "New Caller");
+  EXPECT_EQ(f.game.table.entries[3].name, "");
+}
+
+TEST(TableLockTest, SeasonOutsideTheTableLeavesTheFileAlone) {
+  ScoresFixture f;
+  HighScoreTable full;
+  for (int i = 1; i <= 10; ++i) {
+    full.entries[i] = {"Node " + std::to_string(i), 1000.0 - i, "02-25-92"};
+  }
+  full.tableMonth = "2";
+  // A plain decimal would be rewritten in the long form by any save.
+  const std::string content = "999\r\n" + HighScoreFileText(full).substr(19);
+  f.dir.Write("!FIZZ10.DAT", content);
+  f.game.state.money = 10;
+
+  RankSeason(f.game);
+
+  EXPECT_FALSE(f.game.newHighScore);
+  EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), content);
+}
+
+TEST(TableLockTest, QuitRereadsTheTableInsteadOfWritingItsOwnCopy) {
+  ScoresFixture f;
+  f.dir.Write("!FIZZ10.DAT", OtherNodesFile());
+  f.game.table.entries[1] = {"Stale Copy", 500, "02-01-92"};
+
+  RefreshForBulletins(f.game);
+
+  EXPECT_EQ(f.game.table.entries[1].name, "Other Node");
+  EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), OtherNodesFile());
+}
+
+// One node's end of a season in a child process: waits at the gate until the
+// parent opens it for every child at once, then ranks its score through a
+// game of its own. Exits 0 when the season was ranked.
+[[noreturn]] void FinishSeasonInChild(int gate, const std::string& name, double money) {
+  char byte = 0;
+  ssize_t got = 0;
+  do {
+    got = read(gate, &byte, 1);
+  } while (got > 0 || (got < 0 && errno == EINTR));
+  int status = 1;
+  try {
+    DoorFixture node;
+    Game game{node.door, {"fizzwell", "fizzwell.cfg"}};
+    node.door.state.UserName = name;
+    game.today = {"2", "02-26-92"};
+    game.state.money = money;
+    RankSeason(game);
+    status = 0;
+  } catch (...) {
+  }
+  _exit(status);
+}
+
+TEST(TableLockTest, ManyNodesFinishingAtOnceLoseNoScore) {
+  constexpr int kNodes = 40;
+  constexpr int kRounds = 4;
+  constexpr int kSeasons = kNodes * kRounds;
+  ScratchDir dir;
+  dir.Write("!FIZZ10.DAT", "");
+
+  std::vector<std::pair<double, std::string>> finished;
+  for (int round = 0; round < kRounds; ++round) {
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int node = 0; node < kNodes; ++node) {
+      // Stepping by 37 through 160 places gives every season its own score,
+      // high and low ones mixed across the rounds.
+      const int season = round * kNodes + node;
+      const double money = 10 + ((season * 37) % kSeasons) * 1.25;
+      const std::string name = "Round " + std::to_string(round) + " Node " + std::to_string(node);
+      const pid_t pid = fork();
+      if (pid < 0) break;
+      if (pid == 0) {
+        close(gate[1]);
+        FinishSeasonInChild(gate[0], name, money);
+      }
+      children.push_back(pid);
+      finished.emplace_back(money, name);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    int ranked = 0;
+    for (const pid_t pid : children) {
+      int status = 0;
+      const bool ended = waitpid(pid, &status, 0) == pid;
+      if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) ++ranked;
+    }
+    ASSERT_EQ(children.size(), static_cast<std::size_t>(kNodes)) << "fork failed";
+    ASSERT_EQ(ranked, kNodes);
+
+    std::sort(finished.begin(), finished.end(), std::greater<>());
+    DoorFixture reader;
+    Game game{reader.door, {"fizzwell", "fizzwell.cfg"}};
+    LoadHighScores(game);
+    for (int i = 1; i <= 10; ++i) {
+      const std::size_t place = static_cast<std::size_t>(i - 1);
+      EXPECT_EQ(game.table.entries[i].name, finished[place].second)
+          << "round " << round << " entry " << i;
+      EXPECT_DOUBLE_EQ(game.table.entries[i].money, finished[place].first);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fizz::testing
