@@ -73,6 +73,8 @@ ProcessSignals::~ProcessSignals() {
   if (write_fd >= 0) close(write_fd);
   if (wake_read_fd >= 0) close(wake_read_fd);
   wake_read_fd = -1;
+  hang_up_received = 0;
+  terminate_received = 0;
 }
 
 bool ProcessSignals::HangUpReceived() { return hang_up_received != 0; }

@@ -85,18 +85,20 @@ class Terminal {
 
   void Keys(const std::string& keys) { Tmux("send-keys -t 0 " + keys); }
 
+  bool WaitUntilBlank(int row) {
+    for (int tries = 0; tries < 300; ++tries) {
+      if (Screen()[row - 1].find_first_not_of(' ') == std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
   bool WaitForExit() {
     for (int tries = 0; tries < 300; ++tries) {
       if (Tmux("display-message -p -t 0 '#{pane_dead}'").starts_with("1")) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
-  }
-
-  std::string ExitStatus() {
-    std::string status = Tmux("display-message -p -t 0 '#{pane_dead_status}'");
-    while (!status.empty() && (status.back() == '\n' || status.back() == ' ')) status.pop_back();
-    return status;
   }
 
  private:
@@ -112,7 +114,9 @@ TEST(TerminalTest, StatusBarShowsAndFlipsPagesWithFunctionKeys) {
   ASSERT_EQ(0, std::system(("sh " + Quote(source + "/data/seed-play-dir.sh") + " " +
                             Quote(source + "/data") + " " + Quote(dir.path().string()))
                                .c_str()));
-  Terminal terminal(dir.path(), std::string(FIZZWELL_BINARY) + " fizzwell.cfg");
+  // The shell keeps the door's exit code, which the pane itself does not show.
+  Terminal terminal(dir.path(),
+                    "sh -c '" + std::string(FIZZWELL_BINARY) + " fizzwell.cfg; echo $? >exit-code'");
 
   ASSERT_TRUE(terminal.WaitForAnywhere("Do you have ANSI.SYS installed"));
   EXPECT_TRUE(terminal.WaitFor(24, "The Fizzwell Stand v1.1"));
@@ -127,9 +131,10 @@ TEST(TerminalTest, StatusBarShowsAndFlipsPagesWithFunctionKeys) {
   EXPECT_TRUE(terminal.WaitFor(24, "Program started on:"));
   EXPECT_TRUE(terminal.WaitFor(25, "[Snoop ON]"));
 
+  // Page 4 is two empty bars (the terminal drops their trailing blanks).
   terminal.Keys("F4");
-  EXPECT_TRUE(terminal.WaitFor(24, std::string(78, ' ')));
-  EXPECT_EQ(terminal.Screen()[23].find("Program"), std::string::npos);
+  EXPECT_TRUE(terminal.WaitUntilBlank(24));
+  EXPECT_TRUE(terminal.WaitUntilBlank(25));
 
   terminal.Keys("F1");
   EXPECT_TRUE(terminal.WaitFor(24, "The Fizzwell Stand v1.1"));
@@ -141,8 +146,8 @@ TEST(TerminalTest, StatusBarShowsAndFlipsPagesWithFunctionKeys) {
   // F10 hands the caller back to the BBS.
   terminal.Keys("F10");
   EXPECT_TRUE(terminal.WaitForAnywhere("Sysop has requested you return to the bbs.."));
-  EXPECT_TRUE(terminal.WaitForExit());
-  EXPECT_EQ(terminal.ExitStatus(), "0");
+  ASSERT_TRUE(terminal.WaitForExit());
+  EXPECT_EQ(dir.Read("exit-code"), "0\n");
 }
 
 }  // namespace
