@@ -60,30 +60,48 @@ class Canvas:
         self.put(row, column, " " * width, GREY, BLACK)
 
     def to_ansi(self):
-        out = bytearray()
-        current = None  # (fg, bg) last sent
-
-        def sgr(fg, bg):
-            bright = 1 if fg > 7 else 0
-            return "\x1b[0;%d;3%d;4%dm" % (bright, ANSI_DIGIT[fg & 7], ANSI_DIGIT[bg])
-
-        for row in self.cells:
+        lines = []
+        current = (GREY, BLACK)  # what ESC[0m gives
+        for number, row in enumerate(self.cells):
+            line = "\x1b[0m" if number == 0 else ""
             last = len(row)
             while last > 0 and row[last - 1][0] == " " and row[last - 1][2] == BLACK:
                 last -= 1
             for ch, fg, bg in row[:last]:
                 # A blank shows only its background.
-                if ch == " " and current is not None and current[1] == bg:
-                    out += b" "
-                    continue
-                if current != (fg, bg):
-                    out += sgr(fg, bg).encode("ascii")
-                    current = (fg, bg)
-                out += ch.encode("cp437")
-            out += b"\r\n"
-        # Leave the colours the door kit believes are current (white on black).
-        out += sgr(WHITE, BLACK).encode("ascii")
-        return bytes(out)
+                wanted = (current[0], bg) if ch == " " else (fg, bg)
+                line += sgr_change(current, wanted)
+                current = wanted
+                line += ch
+            if number == len(self.cells) - 1:
+                # Leave the colours the door kit believes are current.
+                line += sgr_change(current, (WHITE, BLACK))
+            data = line.encode("cp437")
+            # The door reads a line into 255 characters and its CR LF must fit too.
+            assert len(data) <= MAX_LINE_BYTES, "row %d is %d bytes" % (number + 1, len(data))
+            lines.append(data)
+        return b"".join(data + b"\r\n" for data in lines)
+
+
+MAX_LINE_BYTES = 253
+
+
+def sgr_change(current, wanted):
+    """The shortest SGR sequence that turns the current colours into the wanted ones."""
+    if current == wanted:
+        return ""
+    (fg, bg), (new_fg, new_bg) = current, wanted
+    params = []
+    if fg > 7 and new_fg <= 7:
+        params.append("0")  # only a reset turns bright off
+        fg, bg = GREY, BLACK
+    if new_fg > 7 and fg <= 7:
+        params.append("1")
+    if new_fg & 7 != fg & 7:
+        params.append("3%d" % ANSI_DIGIT[new_fg & 7])
+    if new_bg != bg:
+        params.append("4%d" % ANSI_DIGIT[new_bg])
+    return "\x1b[" + ";".join(params) + "m" if params else ""
 
 
 # A block font, five rows high.

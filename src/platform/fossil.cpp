@@ -221,8 +221,10 @@ class VirtualFossil final : public FossilDriver {
     return result.bytes > 0;
   }
 
-  // Moves what has arrived into the receive buffer, without waiting. Bytes
-  // that arrived before the other end went stay readable.
+  // Moves what has arrived into the receive buffer, without waiting, reading
+  // on until the line has no more so that an end of file right behind the
+  // last bytes is seen at once. Bytes that arrived before the other end went
+  // stay readable.
   static void Fetch(Port& port) {
     std::array<std::uint8_t, kReceiveBufferSize> chunk{};
     while (port.carrier && port.receive.size() < kReceiveBufferSize) {
@@ -231,7 +233,6 @@ class VirtualFossil final : public FossilDriver {
       if (result.status == Line::Status::Closed) LoseCarrier(port);
       if (result.status != Line::Status::Ok) return;
       port.receive.insert(port.receive.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(result.bytes));
-      if (result.bytes < room) return;  // that was all there was
     }
   }
 

@@ -51,6 +51,12 @@ TEST_P(ScreenFileTest, LeavesTheProgramsPlacesFree) {
   // would wrap and push the rest down.
   int lines = static_cast<int>(std::count(file.begin(), file.end(), '\n'));
   EXPECT_EQ(std::count(file.begin(), file.end(), '\r'), lines);
+  // The door reads a line into 255 characters and adds its CR LF within them.
+  for (std::size_t start = 0, end; (end = file.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
+    EXPECT_LE(end - start, 253u) << "line at byte " << start << " would lose its end";
+  }
+  EXPECT_TRUE(file.ends_with("\r\n")) << "text after the last line end";
   EXPECT_LE(lines, c.max_lines);
   EXPECT_EQ(console.Row(), lines + 1) << "a line wrapped";
   EXPECT_EQ(file.find("\x1b[2J"), std::string::npos) << "the door clears the screen itself";

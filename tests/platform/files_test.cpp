@@ -1,0 +1,421 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/scratch_dir.h"
+
+namespace fizz::files {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScratchDir;
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+std::vector<std::string> NamesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// ---- DOS names --------------------------------------------------------------
+
+class DosNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch_.Write("DOOR.SYS", "");
+    scratch_.Write("both.txt", "");
+    scratch_.Write("BOTH.TXT", "");
+    scratch_.Write("Both.Txt", "");
+    scratch_.Write("GAME/Screens/FILE.TXT", "");
+    scratch_.Write("README", "");
+    scratch_.Write("caf\x82.dat", "");  // a CP437 name, kept as raw bytes
+  }
+  ScratchDir scratch_;
+};
+
+struct LookupCase {
+  std::string name;
+  std::string dos_name;
+  std::string host_path;
+};
+
+class DosNameLookup : public DosNames, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(DosNameLookup, FindsTheEntryWhateverTheCase) { EXPECT_EQ(HostPath(GetParam().dos_name), GetParam().host_path); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DosNameLookup,
+    ::testing::Values(LookupCase{"LowerCaseFindsUpper", "door.sys", "DOOR.SYS"},
+                      LookupCase{"BackslashesAndMixedCaseDirectories", "game\\SCREENS\\file.txt", "GAME/Screens/FILE.TXT"},
+                      LookupCase{"ForwardSlashesToo", "Game/screens/File.Txt", "GAME/Screens/FILE.TXT"},
+                      LookupCase{"AnExactMatchWins", "Both.Txt", "Both.Txt"},
+                      LookupCase{"SeveralCandidatesTakeTheFirstInByteOrder", "bOTH.txt", "BOTH.TXT"},
+                      LookupCase{"MissingNameStaysAsGiven", "nothere\\Sub\\x.txt", "nothere/Sub/x.txt"},
+                      LookupCase{"DriveLetterIsLeftAlone", "C:\\RA\\door.sys", "C:/RA/door.sys"},
+                      LookupCase{"TrailingSeparatorKept", "game\\", "GAME/"},
+                      LookupCase{"DotComponentsPass", ".\\game\\..\\readme", "./GAME/../README"},
+                      LookupCase{"OnlyAsciiLettersFoldCase", "CAF\x82.DAT", "caf\x82.dat"},
+                      LookupCase{"Cp437LettersDoNotFold", "caf\x90.dat", "caf\x90.dat"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(DosNames, AbsoluteNamesAreLookedUpFromTheRoot) {
+  const std::string root = scratch_.path().string();
+  EXPECT_EQ(HostPath(root + "\\game\\screens\\file.txt"), root + "/GAME/Screens/FILE.TXT");
+}
+
+struct SearchCase {
+  std::string pattern;
+  bool found;
+};
+
+class DosSearch : public DosNames, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(DosSearch, MatchesFilesAndDirectoriesLikeDos) {
+  EXPECT_EQ(SearchExists(GetParam().pattern), GetParam().found) << GetParam().pattern;
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, DosSearch,
+                         ::testing::Values(SearchCase{"door.sys", true}, SearchCase{"*.SYS", true},
+                                           SearchCase{"d??r.*", true}, SearchCase{"d?r.sys", false},
+                                           SearchCase{"*.*", true}, SearchCase{"readme.*", true},
+                                           SearchCase{"read*", true}, SearchCase{"*.bat", false},
+                                           SearchCase{"game", true}, SearchCase{"G*", true},
+                                           SearchCase{"game\\screens\\*.txt", true},
+                                           SearchCase{"game\\screens\\*.asc", false},
+                                           SearchCase{"missing\\*.*", false}, SearchCase{"game\\", false},
+                                           SearchCase{"", false}));
+
+TEST_F(DosNames, SizesAndDirectories) {
+  scratch_.Write("GAME/SCORES.DAT", "12345");
+  EXPECT_EQ(FileSizeOf("game\\scores.dat"), 5u);
+  EXPECT_EQ(FileSizeOf("game"), 0u);
+  EXPECT_EQ(FileSizeOf("missing.dat"), 0u);
+  EXPECT_TRUE(IsDirectory("game\\screens"));
+  EXPECT_FALSE(IsDirectory("door.sys"));
+  EXPECT_FALSE(IsDirectory("missing"));
+}
+
+TEST_F(DosNames, ChangeDirectoryTakesDosNamesAndComesBack) {
+  const std::optional<std::string> start = CurrentDirectory();
+  ASSERT_TRUE(start.has_value());
+  EXPECT_TRUE(ChangeDirectory("game\\screens"));
+  EXPECT_EQ(CurrentDirectory(), (fs::canonical(scratch_.path()) / "GAME" / "Screens").string());
+  EXPECT_TRUE(ChangeDirectory(""));  // an empty name changes nothing
+  EXPECT_FALSE(ChangeDirectory("nowhere"));
+  EXPECT_TRUE(ChangeDirectory(*start));
+  EXPECT_EQ(CurrentDirectory(), start);
+}
+
+TEST_F(DosNames, AttributesMapOntoWriteBits) {
+  chmod("DOOR.SYS", 0664);
+  EXPECT_EQ(SetAttributes("door.sys", kReadOnly), 0);
+  EXPECT_EQ(ModeOf("DOOR.SYS"), 0444u);
+  EXPECT_EQ(SetAttributes("door.sys", kArchive), 0);
+  EXPECT_EQ(ModeOf("DOOR.SYS"), 0644u);
+  EXPECT_EQ(SetAttributes("missing.asc", kReadOnly), kFileNotFound);
+  EXPECT_EQ(SetAttributes("missing\\x.asc", kArchive), kPathNotFound);
+}
+
+// ---- the text reader -------------------------------------------------------
+
+std::vector<std::string> ReadAllLines(const std::string& content, LineEnds line_ends) {
+  ScratchDir scratch;
+  scratch.Write("TEXT.ASC", content);
+  TextReader reader;
+  EXPECT_EQ(reader.Open("text.asc", line_ends), 0);
+  std::vector<std::string> lines;
+  while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
+  EXPECT_EQ(reader.Error(), 0);
+  return lines;
+}
+
+struct LinesCase {
+  std::string name;
+  std::string content;
+  LineEnds line_ends;
+  std::vector<std::string> lines;
+};
+
+class TextLines : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(TextLines, SplitsAsDosTextFiles) {
+  EXPECT_EQ(ReadAllLines(GetParam().content, GetParam().line_ends), GetParam().lines);
+}
+
+const std::string k300(300, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEndRules, TextLines,
+    ::testing::Values(
+        LinesCase{"CrLf", "one\r\ntwo\r\n", LineEnds::Any, {"one", "two"}},
+        LinesCase{"LfOnly", "one\ntwo\n", LineEnds::Any, {"one", "two"}},
+        LinesCase{"CrOnly", "one\rtwo\r", LineEnds::Any, {"one", "two"}},
+        LinesCase{"Mixed", "a\r\nb\nc\rd", LineEnds::Any, {"a", "b", "c", "d"}},
+        LinesCase{"EmptyLinesKept", "a\r\n\r\n\nb", LineEnds::Any, {"a", "", "", "b"}},
+        LinesCase{"LastLineWithoutEnd", "one\r\ntwo", LineEnds::Any, {"one", "two"}},
+        LinesCase{"CtrlZEndsTheFile", "one\r\ntw\x1Ao\r\nthree\r\n", LineEnds::Any, {"one", "tw"}},
+        LinesCase{"LongLineCutAt255", k300 + "\r\nnext\r\n", LineEnds::Any, {std::string(255, 'x'), "next"}},
+        LinesCase{"ScreenFileKeepsLfInsideALine", "one\ntwo\r\nthree\n\nfour", LineEnds::CarriageReturn,
+                  {"one\ntwo", "three\n\nfour"}},
+        LinesCase{"ScreenFileSkipsOneLfAfterCr", "a\r\n\nb\r", LineEnds::CarriageReturn, {"a", "\nb"}},
+        LinesCase{"ScreenFileLongLfRunIsCut", k300 + "\n" + "y\r\nz", LineEnds::CarriageReturn,
+                  {std::string(255, 'x'), "z"}},
+        LinesCase{"EmptyFile", "", LineEnds::Any, {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(TextReader, ReadingPastTheEndGivesEmptyLines) {
+  ScratchDir scratch;
+  scratch.Write("ONE.TXT", "only\r\n");
+  TextReader reader;
+  ASSERT_EQ(reader.Open("one.txt", LineEnds::Any), 0);
+  EXPECT_EQ(reader.ReadLine(), "only");
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_EQ(reader.ReadLine(), "");
+  EXPECT_EQ(reader.ReadReal(), 0.0);
+  EXPECT_EQ(reader.Error(), 0);
+}
+
+struct OpenCase {
+  std::string name;
+  std::string dos_name;
+  int error;
+};
+
+class TextReaderOpen : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(TextReaderOpen, ReportsDosErrorCodes) {
+  ScratchDir scratch;
+  scratch.Write("SUB/THERE.TXT", "x");
+  TextReader reader;
+  EXPECT_EQ(reader.Open(GetParam().dos_name, LineEnds::Any), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Opens, TextReaderOpen,
+                         ::testing::Values(OpenCase{"Found", "sub\\there.txt", 0},
+                                           OpenCase{"MissingFile", "sub\\gone.txt", kFileNotFound},
+                                           OpenCase{"MissingDirectory", "nodir\\there.txt", kPathNotFound},
+                                           OpenCase{"FileUsedAsDirectory", "sub\\there.txt\\x", kPathNotFound},
+                                           OpenCase{"ADirectory", "sub", kAccessDenied}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(TextReader, AReadErrorIsReportedAs100) {
+  TextReader reader;
+  // Reading a process's memory at address 0 fails with EIO.
+  ASSERT_EQ(reader.Open("/proc/self/mem", LineEnds::Any), 0);
+  EXPECT_EQ(reader.ReadLine(), "");
+  EXPECT_EQ(reader.Error(), kDiskReadError);
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_EQ(reader.ReadReal(), std::nullopt);
+}
+
+struct RealCase {
+  std::string text;
+  std::optional<double> value;
+};
+
+class ReadRealTable : public ::testing::TestWithParam<RealCase> {};
+
+TEST_P(ReadRealTable, ReadsDecimalAndScientificNumbers) {
+  ScratchDir scratch;
+  scratch.Write("NUMBER.DAT", GetParam().text);
+  TextReader reader;
+  ASSERT_EQ(reader.Open("number.dat", LineEnds::Any), 0);
+  const std::optional<double> value = reader.ReadReal();
+  ASSERT_EQ(value.has_value(), GetParam().value.has_value()) << "'" << GetParam().text << "'";
+  if (value) {
+    EXPECT_DOUBLE_EQ(*value, *GetParam().value) << "'" << GetParam().text << "'";
+  }
+  EXPECT_EQ(reader.Error(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ReadRealTable,
+    ::testing::Values(RealCase{"150", 150.0}, RealCase{"12.5\r\n", 12.5}, RealCase{" 1.2345000000E+02\r\n", 123.45},
+                      RealCase{"-1.0000000000E-02", -0.01}, RealCase{" 0.0000000000E+00", 0.0},
+                      RealCase{"-3e-1", -0.3}, RealCase{"+7", 7.0}, RealCase{"2.", 2.0}, RealCase{".5", 0.5},
+                      RealCase{"\r\n\t\r\n  42 rest", 42.0}, RealCase{"", 0.0}, RealCase{"  \r\n ", 0.0},
+                      RealCase{" \x1A 5", 0.0}, RealCase{"12abc", std::nullopt}, RealCase{"abc", std::nullopt},
+                      RealCase{"1e", std::nullopt}, RealCase{"1e+", std::nullopt}, RealCase{"--1", std::nullopt},
+                      RealCase{"1.5.2", std::nullopt}, RealCase{".", std::nullopt}, RealCase{"$10", std::nullopt},
+                      RealCase{"1e999", std::nullopt}, RealCase{"1,5", std::nullopt}));
+
+TEST(TextReader, NumbersThenLinesAsTheScoreFileIsRead) {
+  ScratchDir scratch;
+  scratch.Write("SCORES.DAT", " 1.5000000000E+02 \r\n12.5\nJane Doe\r\n03-01-92\r\n");
+  TextReader reader;
+  ASSERT_EQ(reader.Open("scores.dat", LineEnds::Any), 0);
+  EXPECT_EQ(reader.ReadReal(), 150.0);
+  reader.SkipLine();
+  EXPECT_EQ(reader.ReadReal(), 12.5);
+  reader.SkipLine();
+  EXPECT_EQ(reader.ReadLine(), "Jane Doe");
+  EXPECT_EQ(reader.ReadLine(), "03-01-92");
+  EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(TextReader, StaysUsableAfterABadNumber) {
+  ScratchDir scratch;
+  scratch.Write("BAD.DAT", "oops 3\r\n7\r\n");
+  TextReader reader;
+  ASSERT_EQ(reader.Open("bad.dat", LineEnds::Any), 0);
+  EXPECT_EQ(reader.ReadReal(), std::nullopt);
+  EXPECT_EQ(reader.Error(), 0);
+  reader.SkipLine();
+  EXPECT_EQ(reader.ReadReal(), 7.0);
+}
+
+TEST(TextReader, ReopeningStartsTheNewFileFromItsTop) {
+  ScratchDir scratch;
+  scratch.Write("A.TXT", "a1\r\na2\r\n");
+  scratch.Write("B.TXT", "b1\r\n");
+  TextReader reader;
+  ASSERT_EQ(reader.Open("a.txt", LineEnds::Any), 0);
+  EXPECT_EQ(reader.ReadLine(), "a1");
+  ASSERT_EQ(reader.Open("b.txt", LineEnds::Any), 0);
+  EXPECT_EQ(reader.ReadLine(), "b1");
+  reader.Close();
+  EXPECT_TRUE(reader.AtEnd());
+}
+
+// ---- writing ---------------------------------------------------------------
+
+TEST(WriteFile, CreatesOrEmptiesTheFile) {
+  ScratchDir scratch;
+  scratch.Write("BULLETIN.TXT", "a much longer old content");
+  EXPECT_EQ(WriteFile("bulletin.txt", "new"), 0);
+  EXPECT_EQ(scratch.Read("BULLETIN.TXT"), "new");
+  EXPECT_FALSE(scratch.Exists("bulletin.txt"));
+  EXPECT_EQ(WriteFile("fresh.txt", "x"), 0);
+  EXPECT_EQ(scratch.Read("fresh.txt"), "x");
+}
+
+TEST(WriteFile, ReportsOpenAndWriteErrors) {
+  ScratchDir scratch;
+  EXPECT_EQ(WriteFile("nodir\\x.txt", "x"), kPathNotFound);
+  EXPECT_EQ(WriteFile("/dev/full", "x"), kDiskWriteError);
+  EXPECT_EQ(AppendToFile("/dev/full", "x"), kDiskWriteError);
+}
+
+TEST(AppendToFile, CreatesThenAppends) {
+  ScratchDir scratch;
+  EXPECT_EQ(AppendToFile("PROG_ERR.LOG", "first\r\n"), 0);
+  EXPECT_EQ(AppendToFile("prog_err.log", "second\r\n"), 0);
+  EXPECT_EQ(scratch.Read("PROG_ERR.LOG"), "first\r\nsecond\r\n");
+  EXPECT_EQ(NamesIn(scratch.path()), std::vector<std::string>{"PROG_ERR.LOG"});
+  EXPECT_EQ(AppendToFile("nodir\\x.log", "x"), kPathNotFound);
+}
+
+TEST(ReplaceFile, ReplacesTheContentAndKeepsThePermissions) {
+  ScratchDir scratch;
+  scratch.Write("!FIZZ10.DAT", "old table");
+  chmod("!FIZZ10.DAT", 0640);
+  EXPECT_EQ(ReplaceFile("!fizz10.dat", "new"), 0);
+  EXPECT_EQ(scratch.Read("!FIZZ10.DAT"), "new");
+  EXPECT_EQ(ModeOf("!FIZZ10.DAT"), 0640u);
+  EXPECT_EQ(NamesIn(scratch.path()), std::vector<std::string>{"!FIZZ10.DAT"});  // no temporary left
+
+  EXPECT_EQ(ReplaceFile("made.dat", "fresh"), 0);
+  EXPECT_EQ(scratch.Read("made.dat"), "fresh");
+  EXPECT_EQ(ReplaceFile("nodir\\made.dat", "x"), kPathNotFound);
+  EXPECT_EQ(ReplaceFile(".", "x"), kAccessDenied);
+}
+
+// Lowers the process's file-size limit so that writes past it fail with
+// EFBIG, the same way a full disk fails them (and even for root).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_handler_)(int) = nullptr;
+};
+
+TEST(ReplaceFile, AFailedWriteLeavesTheOldFileWholeAndNoTemporary) {
+  ScratchDir scratch;
+  const std::string old_table = "the old table, whole";
+  scratch.Write("!FIZZ10.DAT", old_table);
+  int result = 0;
+  {
+    FileSizeLimit limit(8);
+    result = ReplaceFile("!FIZZ10.DAT", std::string(64, 'n'));
+  }
+  EXPECT_EQ(result, kDiskWriteError);
+  EXPECT_EQ(scratch.Read("!FIZZ10.DAT"), old_table);
+  EXPECT_EQ(NamesIn(scratch.path()), std::vector<std::string>{"!FIZZ10.DAT"});
+}
+
+// ---- the lock --------------------------------------------------------------
+
+bool OtherHolderCanLock(const char* path) {
+  const int fd = open(path, O_RDWR);
+  const bool locked = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (fd >= 0) close(fd);
+  return locked;
+}
+
+TEST(ExclusiveLock, ExcludesOthersUntilReleased) {
+  ScratchDir scratch;
+  {
+    ExclusiveLock lock("!FIZZ10.LCK");
+    EXPECT_TRUE(lock.Held());
+    EXPECT_FALSE(OtherHolderCanLock("!FIZZ10.LCK"));
+  }
+  EXPECT_TRUE(OtherHolderCanLock("!FIZZ10.LCK"));
+}
+
+TEST(ExclusiveLock, ASecondHolderWaitsForTheFirst) {
+  ScratchDir scratch;
+  std::atomic<bool> second_holds{false};
+  auto first = std::make_unique<ExclusiveLock>("table.lck");
+  std::thread second([&] {
+    ExclusiveLock lock("TABLE.LCK");  // the same file, by a DOS name
+    second_holds = lock.Held();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(second_holds);
+  first.reset();
+  second.join();
+  EXPECT_TRUE(second_holds);
+}
+
+TEST(ExclusiveLock, IsNotHeldWhenTheLockFileCannotBeMade) {
+  ScratchDir scratch;
+  ExclusiveLock lock("nodir\\table.lck");
+  EXPECT_FALSE(lock.Held());
+}
+
+}  // namespace
+}  // namespace fizz::files

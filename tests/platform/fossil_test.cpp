@@ -1,0 +1,353 @@
+#include "platform/fossil.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/virtual_fossil.h"
+#include "support/fakes.h"
+
+namespace fizz {
+namespace {
+
+constexpr std::uint16_t kSignature = 0x1954;
+constexpr std::uint8_t kDataReady = 0x01;  // AH after 03h
+constexpr std::uint8_t kRoom = 0x20;
+constexpr std::uint8_t kEmpty = 0x40;
+constexpr std::uint8_t kTimedOut = 0x80;  // AH after 01h
+constexpr std::uint8_t kCarrier = 0x80;   // AL after 03h
+
+FossilRegisters Call(FossilDriver& driver, std::uint8_t ah, std::uint8_t al, std::uint16_t dx) {
+  FossilRegisters regs;
+  regs.set_ah(ah);
+  regs.set_al(al);
+  regs.dx = dx;
+  driver.Int14(regs);
+  return regs;
+}
+
+// What the peer has received so far, without waiting.
+std::string Drain(int fd) {
+  std::string got;
+  char chunk[4096];
+  for (;;) {
+    pollfd watched{fd, POLLIN, 0};
+    if (poll(&watched, 1, 0) != 1) return got;
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n <= 0) return got;
+    got.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
+// The caller on COM2 through a socket pair given as fd:N; the test holds the
+// caller's end.
+class VirtualFossilTest : public ::testing::Test {
+ protected:
+  static constexpr std::uint16_t kPort = 1;
+
+  void SetUp() override {
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    ours_ = fds[0];
+    peer_ = fds[1];
+    environment_.values["FOSSIL_COM2"] = "fd:" + std::to_string(ours_);
+    timeouts_.transmit_ms = 100;
+    timeouts_.drain_at_close_ms = 100;
+  }
+
+  void TearDown() override {
+    driver_.reset();
+    close(ours_);
+    if (peer_ >= 0) close(peer_);
+  }
+
+  FossilDriver& Driver() {
+    if (!driver_) driver_ = MakeVirtualFossil(environment_, timeouts_);
+    return *driver_;
+  }
+
+  void Open() { ASSERT_EQ(Call(Driver(), 0x1C, 0, kPort).ax, kSignature); }
+  FossilRegisters Status() { return Call(Driver(), 0x03, 0, kPort); }
+  void Send(const std::string& bytes) {
+    for (char c : bytes) Call(Driver(), 0x01, static_cast<std::uint8_t>(c), kPort);
+  }
+  void ClosePeer() {
+    close(peer_);
+    peer_ = -1;
+  }
+
+  testing::FakeEnvironment environment_;
+  FossilTimeouts timeouts_;
+  std::unique_ptr<FossilDriver> driver_;
+  int ours_ = -1;
+  int peer_ = -1;
+};
+
+TEST_F(VirtualFossilTest, TheProbeAnswersBothInitFunctionsWithoutOpeningALine) {
+  for (const std::uint8_t function : {0x1C, 0x04}) {
+    FossilRegisters probe;
+    probe.set_ah(function);
+    probe.dx = 0x00FF;
+    Driver().Int14(probe);
+    EXPECT_EQ(probe.ax, kSignature);
+  }
+  EXPECT_EQ(Status().ax, 0);  // the port itself is still closed: no carrier
+  EXPECT_EQ(Driver().WaitHandle(), -1);
+}
+
+TEST_F(VirtualFossilTest, InitialisingThePortOpensItsLine) {
+  EXPECT_EQ(Call(Driver(), 0x04, 0, kPort).ax, kSignature);
+  EXPECT_EQ(Driver().WaitHandle(), ours_);
+  const FossilRegisters status = Status();
+  EXPECT_TRUE(status.al() & kCarrier);
+  EXPECT_TRUE(status.ah() & kRoom);
+  EXPECT_TRUE(status.ah() & kEmpty);
+  EXPECT_FALSE(status.ah() & kDataReady);
+  EXPECT_EQ(Call(Driver(), 0x1C, 0, kPort).ax, kSignature);  // again: the same line
+}
+
+TEST_F(VirtualFossilTest, AnUninitialisedPortAnswersNothing) {
+  Open();
+  EXPECT_EQ(Call(Driver(), 0x03, 0, 0).ax, 0);  // COM1 was never initialised
+  EXPECT_EQ(Call(Driver(), 0x03, 0, 7).ax, 0);  // no such port
+  Call(Driver(), 0x01, 'x', 0);
+  EXPECT_EQ(Call(Driver(), 0x1C, 0, 4).ax, 0x1C00);  // no such port: AX unchanged
+  Status();
+  EXPECT_EQ(Drain(peer_), "");
+}
+
+TEST_F(VirtualFossilTest, SentBytesReachTheCallerInBlocks) {
+  Open();
+  // The kit polls the status before each byte; those polls leave the bytes
+  // buffered, and the first poll that is not part of the stream sends them.
+  for (char c : std::string("Hello")) {
+    ASSERT_TRUE(Status().ah() & kRoom);
+    Call(Driver(), 0x01, static_cast<std::uint8_t>(c), kPort);
+  }
+  EXPECT_FALSE(Status().ah() & kEmpty);
+  EXPECT_EQ(Drain(peer_), "");
+  EXPECT_TRUE(Status().ah() & kEmpty);
+  EXPECT_EQ(Drain(peer_), "Hello");
+}
+
+TEST_F(VirtualFossilTest, AFullBufferIsWrittenOutWhileTheBytesStream) {
+  Open();
+  const std::string screen(10000, 's');
+  Send(screen);
+  std::string got = Drain(peer_);
+  EXPECT_GE(got.size(), 8192u);  // two full buffers went without any status poll
+  Status();
+  Status();
+  got += Drain(peer_);
+  EXPECT_EQ(got.size(), screen.size());
+  EXPECT_TRUE(got == screen);
+}
+
+TEST_F(VirtualFossilTest, ReceivedBytesAreReadInOrder) {
+  Open();
+  EXPECT_FALSE(Status().ah() & kDataReady);
+  ASSERT_EQ(write(peer_, "hi\xE9", 3), 3);
+  EXPECT_TRUE(Status().ah() & kDataReady);
+  EXPECT_EQ(Call(Driver(), 0x02, 0, kPort).al(), 'h');
+  EXPECT_EQ(Call(Driver(), 0x02, 0, kPort).al(), 'i');
+  EXPECT_EQ(Call(Driver(), 0x02, 0, kPort).al(), 0xE9);
+  EXPECT_FALSE(Status().ah() & kDataReady);
+}
+
+TEST_F(VirtualFossilTest, ReceivingSendsWhatIsBufferedFirst) {
+  Open();
+  Send("Name? ");
+  ASSERT_EQ(write(peer_, "J", 1), 1);
+  EXPECT_EQ(Call(Driver(), 0x02, 0, kPort).al(), 'J');
+  EXPECT_EQ(Drain(peer_), "Name? ");
+}
+
+TEST_F(VirtualFossilTest, CarrierDropsWhenTheCallerGoesButTheirLastKeysStay) {
+  Open();
+  ASSERT_EQ(write(peer_, "q", 1), 1);
+  ClosePeer();
+  FossilRegisters status = Status();
+  EXPECT_TRUE(status.ah() & kDataReady);
+  EXPECT_FALSE(status.al() & kCarrier);
+  EXPECT_EQ(Call(Driver(), 0x02, 0, kPort).al(), 'q');
+  status = Status();
+  EXPECT_FALSE(status.ah() & kDataReady);
+  EXPECT_FALSE(status.al() & kCarrier);
+  EXPECT_EQ(Driver().WaitHandle(), -1);  // nothing left to wait on
+}
+
+TEST_F(VirtualFossilTest, WritingToAGoneCallerLosesCarrierAtOnce) {
+  Open();
+  ClosePeer();
+  Send(std::string(5000, 'x'));  // fills the buffer, so it is written and fails
+  const FossilRegisters sent = Call(Driver(), 0x01, 'y', kPort);
+  EXPECT_FALSE(sent.ah() & kTimedOut);
+  EXPECT_FALSE(Status().al() & kCarrier);
+}
+
+TEST_F(VirtualFossilTest, LoweringDtrHangsUpAndRaisingItChangesNothing) {
+  Open();
+  Send("bye");
+  Call(Driver(), 0x06, 0, kPort);
+  EXPECT_FALSE(Status().al() & kCarrier);
+  Call(Driver(), 0x06, 1, kPort);
+  EXPECT_FALSE(Status().al() & kCarrier);
+  EXPECT_EQ(Drain(peer_), "bye");
+  char byte = 0;
+  EXPECT_EQ(read(peer_, &byte, 1), 0);  // the caller sees the line close
+}
+
+TEST_F(VirtualFossilTest, FlowControlIsAccepted) {
+  Open();
+  FossilRegisters flow = Call(Driver(), 0x0F, 0x02, kPort);
+  EXPECT_EQ(flow.ah(), 0x0F);
+  EXPECT_TRUE(Status().al() & kCarrier);
+}
+
+TEST_F(VirtualFossilTest, ACallerThatReadsNothingTimesTheTransmitOut) {
+  int small = 4096;
+  setsockopt(ours_, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  setsockopt(peer_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  Open();
+  bool timed_out = false;
+  bool room_ran_out = false;
+  for (int i = 0; i < 1'000'000 && !timed_out; ++i) {
+    if (!(Status().ah() & kRoom)) room_ran_out = true;
+    timed_out = (Call(Driver(), 0x01, 'z', kPort).ah() & kTimedOut) != 0;
+  }
+  EXPECT_TRUE(room_ran_out);
+  EXPECT_TRUE(timed_out);
+  EXPECT_TRUE(Status().al() & kCarrier);  // stalled, not gone
+}
+
+TEST_F(VirtualFossilTest, WhatIsBufferedReachesTheCallerWhenTheDriverGoes) {
+  Open();
+  Send("farewell");
+  driver_.reset();
+  EXPECT_EQ(Drain(peer_), "farewell");
+  EXPECT_FALSE(fcntl(ours_, F_GETFL) & O_NONBLOCK);  // given back as it was found
+}
+
+struct UnavailableCase {
+  std::string name;
+  std::string setting;
+};
+
+class UnavailableLine : public ::testing::TestWithParam<UnavailableCase> {};
+
+TEST_P(UnavailableLine, InitialisationLeavesAxUnchanged) {
+  testing::FakeEnvironment environment;
+  environment.values["FOSSIL_COM1"] = GetParam().setting;
+  std::unique_ptr<FossilDriver> driver = MakeVirtualFossil(environment, FossilTimeouts{});
+  EXPECT_EQ(Call(*driver, 0x1C, 0, 0x00FF).ax, kSignature);  // the driver is loaded
+  EXPECT_EQ(Call(*driver, 0x1C, 0, 0).ax, 0x1C00);
+  EXPECT_EQ(Call(*driver, 0x04, 0, 0).ax, 0x0400);
+  EXPECT_EQ(Call(*driver, 0x03, 0, 0).ax, 0);
+}
+
+int PipeReadEnd() {
+  static int fds[2] = {-1, -1};
+  if (fds[0] < 0 && pipe(fds) != 0) return -1;
+  return fds[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, UnavailableLine,
+                         ::testing::Values(UnavailableCase{"ClosedDescriptor", "fd:999"},
+                                           UnavailableCase{"OneWayPipe", "fd:" + std::to_string(PipeReadEnd())},
+                                           UnavailableCase{"NotANumber", "fd:x1"},
+                                           UnavailableCase{"SerialDevice", "/dev/ttyS0"},
+                                           UnavailableCase{"Tcp", "tcp:localhost:2323"},
+                                           UnavailableCase{"Telnet", "telnet:fd:3"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(NoFossilDriver, NoneOnCom1MeansNothingAnswersAtAll) {
+  testing::FakeEnvironment environment;
+  environment.values["FOSSIL_COM1"] = "NONE";
+  std::unique_ptr<FossilDriver> driver = MakeVirtualFossil(environment);
+  for (const std::uint8_t function : {0x1C, 0x04, 0x01, 0x02, 0x03, 0x06, 0x0F}) {
+    for (const std::uint16_t dx : {0x00FF, 0x0000, 0x0001}) {
+      FossilRegisters regs;
+      regs.set_ah(function);
+      regs.set_al(0x5A);
+      regs.dx = dx;
+      driver->Int14(regs);
+      EXPECT_EQ(regs.ax, (function << 8) | 0x5A) << std::hex << int{function} << " " << dx;
+    }
+  }
+  EXPECT_EQ(driver->WaitHandle(), -1);
+}
+
+struct StreamsCase {
+  std::string name;
+  std::map<std::string, std::string> settings;
+  int port;
+  bool on_standard_streams;
+};
+
+class CallerOnStandardStreamsTable : public ::testing::TestWithParam<StreamsCase> {};
+
+TEST_P(CallerOnStandardStreamsTable, IsTrueForAStdioLine) {
+  testing::FakeEnvironment environment;
+  environment.values = GetParam().settings;
+  EXPECT_EQ(CallerOnStandardStreams(environment, GetParam().port), GetParam().on_standard_streams);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, CallerOnStandardStreamsTable,
+    ::testing::Values(StreamsCase{"DefaultIsStdio", {}, 0, true},
+                      StreamsCase{"EmptySettingIsStdio", {{"FOSSIL_COM3", ""}}, 2, true},
+                      StreamsCase{"ExplicitStdio", {{"FOSSIL_COM2", "STDIO"}}, 1, true},
+                      StreamsCase{"Descriptor", {{"FOSSIL_COM2", "fd:5"}}, 1, false},
+                      StreamsCase{"OtherPortsSetting", {{"FOSSIL_COM2", "fd:5"}}, 0, true},
+                      StreamsCase{"NoDriverAtAll", {{"FOSSIL_COM1", "none"}}, 1, false},
+                      StreamsCase{"NoSuchPort", {}, 4, false}),
+    [](const auto& info) { return info.param.name; });
+
+// The standard streams on a terminal: raw while the line is open, the
+// terminal's own mode again afterwards. Run in a child whose standard
+// streams are a pseudo-terminal; it reports through its exit code.
+TEST(StdioLine, PutsATerminalIntoRawModeAndRestoresIt) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int controller = -1;
+    int terminal = -1;
+    if (openpty(&controller, &terminal, nullptr, nullptr, nullptr) != 0) _exit(10);
+    dup2(terminal, STDIN_FILENO);
+    dup2(terminal, STDOUT_FILENO);
+    termios mode{};
+    tcgetattr(STDIN_FILENO, &mode);
+    if (!(mode.c_lflag & ICANON)) _exit(11);
+    testing::FakeEnvironment environment;
+    auto driver = MakeVirtualFossil(environment, FossilTimeouts{});
+    if (Call(*driver, 0x1C, 0, 0).ax != kSignature) _exit(12);
+    tcgetattr(STDIN_FILENO, &mode);
+    if (mode.c_lflag & (ICANON | ECHO | ISIG)) _exit(13);
+    if (write(controller, "k", 1) != 1) _exit(14);
+    if (!(Call(*driver, 0x03, 0, 0).ah() & kDataReady)) {
+      usleep(50'000);  // the terminal passes the byte on asynchronously
+      if (!(Call(*driver, 0x03, 0, 0).ah() & kDataReady)) _exit(15);
+    }
+    if (Call(*driver, 0x02, 0, 0).al() != 'k') _exit(16);
+    driver.reset();
+    tcgetattr(STDIN_FILENO, &mode);
+    if (!(mode.c_lflag & ICANON)) _exit(17);
+    if (fcntl(STDIN_FILENO, F_GETFL) & O_NONBLOCK) _exit(18);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace fizz
