@@ -80,6 +80,11 @@ std::vector<std::string_view> Components(std::string_view dos_name) {
   return parts;
 }
 
+std::string BaseNameOf(const std::string& host_path) {
+  const std::size_t slash = host_path.rfind('/');
+  return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+}
+
 std::string DirectoryOf(const std::string& host_path) {
   const std::size_t slash = host_path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -173,10 +178,9 @@ int WriteWithFlags(std::string_view dos_name, std::string_view content, int flag
 // A new name beside the target that no other file has, made with O_EXCL so
 // two nodes saving at once never share one.
 int CreateTemporary(const std::string& target, std::string& temporary) {
-  const std::string dir = DirectoryOf(target);
-  const std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+  const std::string prefix = Join(DirectoryOf(target), "." + BaseNameOf(target) + "." + std::to_string(getpid()) + ".");
   for (int attempt = 0;; ++attempt) {
-    temporary = Join(dir, "." + base + "." + std::to_string(getpid()) + "." + std::to_string(attempt));
+    temporary = prefix + std::to_string(attempt);
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

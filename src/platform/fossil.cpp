@@ -40,7 +40,7 @@ constexpr std::uint8_t kCarrier = 0x80;        // AL
 constexpr std::size_t kTransmitBufferSize = 4096;
 constexpr std::size_t kReceiveBufferSize = 4096;
 
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 
 struct Port {
   LineSetting setting;
@@ -48,7 +48,10 @@ struct Port {
   bool carrier = false;
   bool stalled = false;  // a transmit gave up on this line
   std::vector<std::uint8_t> transmit;
+  Steady::time_point oldest_unsent{};  // when the first byte now in `transmit` came
   std::deque<std::uint8_t> receive;
+  Steady::time_point last_fetch{};
+  bool fetch_due = true;  // the next status poll reads the line whatever the time
 };
 
 enum class Wait { Ready, TimedOut, Interrupted };
@@ -56,11 +59,11 @@ enum class Wait { Ready, TimedOut, Interrupted };
 // Blocks until fd has the event or timeout_ms passes (-1: no limit). An end
 // signal interrupts; any other signal only restarts the wait.
 Wait WaitFor(int fd, short event, int timeout_ms) {
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  const Steady::time_point deadline = Steady::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     int left_ms = -1;
     if (timeout_ms >= 0) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Steady::now()).count();
       left_ms = left > 0 ? static_cast<int>(left) : 0;
     }
     pollfd watched{fd, event, 0};
@@ -76,7 +79,8 @@ Wait WaitFor(int fd, short event, int timeout_ms) {
 // receive buffer; status polls report both and the carrier.
 class VirtualFossil final : public FossilDriver {
  public:
-  VirtualFossil(const Environment& environment, FossilTimeouts timeouts) : timeouts_(timeouts) {
+  VirtualFossil(const Environment& environment, FossilTimeouts timeouts)
+      : timeouts_(timeouts), coalesce_(std::chrono::milliseconds(timeouts.coalesce_ms)) {
     for (std::size_t i = 0; i < kPorts; ++i) ports_[i].setting = LineSettingFor(environment, static_cast<int>(i));
   }
 
@@ -89,12 +93,6 @@ class VirtualFossil final : public FossilDriver {
 
   void Int14(FossilRegisters& regs) override {
     const std::uint8_t function = regs.ah();
-    // The kit polls the status before every byte it sends; while it is
-    // streaming bytes those polls need not touch the line. Any other status
-    // poll (a key wait, a timer check between two texts) writes out what is
-    // buffered and looks for what has arrived.
-    const bool streaming = last_function_ == kTransmit;
-    last_function_ = function;
     if (function == kInit || function == kInitOld) {
       Initialise(regs);
       return;
@@ -112,7 +110,7 @@ class VirtualFossil final : public FossilDriver {
         Receive(*port, regs);
         break;
       case kStatus:
-        Status(*port, regs, !streaming);
+        Status(*port, regs);
         break;
       case kSetDtr:
         if (regs.al() == 0) HangUp(*port);  // raising it again changes nothing on these lines
@@ -120,6 +118,13 @@ class VirtualFossil final : public FossilDriver {
       case kFlowControl:  // the OS paces these lines itself
       default:
         break;
+    }
+  }
+
+  void BeforeWait() override {
+    for (Port& port : ports_) {
+      Flush(port);
+      port.fetch_due = true;  // what woke the wait is read at the next poll
     }
   }
 
@@ -162,7 +167,10 @@ class VirtualFossil final : public FossilDriver {
       }
     }
     // With the carrier gone the byte is dropped, as a UART sends into nothing.
-    if (port.carrier) port.transmit.push_back(regs.al());
+    if (port.carrier) {
+      if (port.transmit.empty()) port.oldest_unsent = Steady::now();
+      port.transmit.push_back(regs.al());
+    }
     regs.ax = StatusWord(port);
   }
 
@@ -170,10 +178,10 @@ class VirtualFossil final : public FossilDriver {
   // status poll said one is there. Ends with AL = 0 when the line is gone.
   void Receive(Port& port, FossilRegisters& regs) {
     Flush(port);
-    if (port.receive.empty()) Fetch(port);
+    if (port.receive.empty()) Fetch(port, Steady::now());
     while (port.receive.empty() && port.carrier) {
       if (WaitFor(port.line->ReceiveHandle(), POLLIN, -1) == Wait::Interrupted) break;
-      Fetch(port);
+      Fetch(port, Steady::now());
     }
     regs.ax = 0;
     if (!port.receive.empty()) {
@@ -182,9 +190,15 @@ class VirtualFossil final : public FossilDriver {
     }
   }
 
-  void Status(Port& port, FossilRegisters& regs, bool touch_line) {
-    if (touch_line || port.transmit.size() == kTransmitBufferSize) Flush(port);
-    if (touch_line) Fetch(port);
+  // The kit polls the status before and after every byte it sends; while it
+  // streams, the polls answer from the buffers. Output that has waited the
+  // coalescing time, or fills the buffer, goes out; the line is read when
+  // that time has passed since the last read, or after a wait.
+  void Status(Port& port, FossilRegisters& regs) const {
+    const Steady::time_point now = Steady::now();
+    const bool full = port.transmit.size() == kTransmitBufferSize;
+    if (full || (!port.transmit.empty() && now - port.oldest_unsent >= coalesce_)) Flush(port);
+    if (port.fetch_due || now - port.last_fetch >= coalesce_) Fetch(port, now);
     regs.ax = StatusWord(port);
   }
 
@@ -225,7 +239,9 @@ class VirtualFossil final : public FossilDriver {
   // on until the line has no more so that an end of file right behind the
   // last bytes is seen at once. Bytes that arrived before the other end went
   // stay readable.
-  static void Fetch(Port& port) {
+  static void Fetch(Port& port, Steady::time_point now) {
+    port.last_fetch = now;
+    port.fetch_due = false;
     std::array<std::uint8_t, kReceiveBufferSize> chunk{};
     while (port.carrier && port.receive.size() < kReceiveBufferSize) {
       const std::size_t room = kReceiveBufferSize - port.receive.size();
@@ -255,8 +271,8 @@ class VirtualFossil final : public FossilDriver {
   }
 
   FossilTimeouts timeouts_;
+  Steady::duration coalesce_;
   std::array<Port, kPorts> ports_{};
-  std::uint8_t last_function_ = 0;
 };
 
 // FOSSIL_COM1=none: no driver is loaded, so nothing answers at all.

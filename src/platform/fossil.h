@@ -29,6 +29,10 @@ class FossilDriver {
   virtual void Int14(FossilRegisters& regs) = 0;
   // A descriptor that becomes readable when a byte arrives on an open port, or -1.
   virtual int WaitHandle() const = 0;
+  // The program is about to block until input arrives: a driver that holds
+  // output back to send it in blocks sends it now, so the caller sees the
+  // prompt being waited on.
+  virtual void BeforeWait() {}
 };
 
 // The driver behind each port is the line the setting FOSSIL_COM1..FOSSIL_COM4

@@ -1,6 +1,7 @@
 #include "platform/line.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -8,7 +9,7 @@
 
 #include <cerrno>
 #include <charconv>
-#include <climits>
+#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,27 @@ bool IsSocket(int fd) {
   return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+// A write to a pipe or terminal whose reader is gone raises SIGPIPE. It is
+// held blocked for this thread during the write and then discarded, so a gone
+// caller is carrier lost even when no handler ignores the signal (the driver
+// still writes its last bytes after the signal handlers are gone).
+ssize_t WriteWithoutSigpipe(int fd, std::span<const std::uint8_t> bytes) {
+  sigset_t pipe_only;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &pipe_only, &previous);
+  const ssize_t written = write(fd, bytes.data(), bytes.size());
+  const int write_errno = errno;
+  if (written < 0 && write_errno == EPIPE) {
+    const timespec no_wait{};
+    sigtimedwait(&pipe_only, nullptr, &no_wait);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = write_errno;
+  return written;
+}
+
 // O_RDONLY, O_WRONLY or O_RDWR, or -1 for a descriptor that is not open.
 int AccessMode(int fd) {
   const int flags = fcntl(fd, F_GETFL);
@@ -92,9 +114,8 @@ class DescriptorLine final : public Line {
     if (released_) return {Status::Closed, 0};
     ssize_t sent = 0;
     do {
-      // MSG_NOSIGNAL: a peer that is gone is carrier lost, never SIGPIPE.
-      sent = socket_ ? send(write_fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL)
-                     : write(write_fd_, bytes.data(), bytes.size());
+      // A peer that is gone is carrier lost, never SIGPIPE.
+      sent = socket_ ? send(write_fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) : WriteWithoutSigpipe(write_fd_, bytes);
     } while (sent < 0 && errno == EINTR);
     if (sent >= 0) return {Status::Ok, static_cast<std::size_t>(sent)};
     if (errno == EAGAIN || errno == EWOULDBLOCK) return {Status::WouldBlock, 0};

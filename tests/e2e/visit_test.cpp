@@ -9,11 +9,12 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "e2e/child_process.h"
+#include "e2e/visit.h"
 #include "exit/program_end.h"
 #include "platform/ansi_interpreter.h"
 #include "platform/screen_memory.h"
@@ -23,107 +24,6 @@ namespace fizz::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string DosLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-std::vector<std::string> SplitDosLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
-std::string Config(const std::string& drop_file_dir) {
-  return DosLines({"1", drop_file_dir, "DOOR.SYS", "BULLETIN.TXT", "BULLETIN.ANS"});
-}
-
-// A GAP/PCBoard DOOR.SYS for Jane Doe with 60 minutes and ANSI colour.
-std::string DoorSys(const std::string& port) {
-  return DosLines({port, "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "JANE DOE", "Springfield",
-                   "000-000-0000", "000-000-0000", " ", "100", "1", "02-26-92", "3600", "60",
-                   "GR", "25"});
-}
-
-// A game directory as an installation has it: the shipped data files, the
-// configuration of node 1 and a local caller's DOOR.SYS beside them.
-struct GameDir {
-  GameDir() {
-    const std::filesystem::path data = std::filesystem::path(FIZZ_SOURCE_DIR) / "data";
-    for (const char* name :
-         {"!FIZZ11a.ASC", "!fizz11c.asc", "!FIZZ11b.ASC", "!fizz11.dat", "!FIZZ10.DAT"}) {
-      std::filesystem::copy_file(data / name, dir.path() / name);
-    }
-    dir.Write("fizzwell.cfg", Config("."));
-    dir.Write("DOOR.SYS", DoorSys("COM0:"));
-  }
-  ScratchDir dir;
-};
-
-// One run of the door; the screen is what the sysop's console shows.
-class Visit {
- public:
-  Visit(const GameDir& game, const std::vector<std::string>& arguments,
-        const std::map<std::string, std::string>& settings = {})
-      : child_(game.dir.path(), WithBinary(arguments), settings),
-        console_(screen_, AnsiInterpreter::Profile::DosConsole) {}
-
-  void Keys(std::string_view keys) { child_.Send(keys); }
-
-  bool WaitFor(const std::string& text) {
-    return child_.ReadUntil([&] { return Render(), Shows(text); }, 15s);
-  }
-
-  bool WaitForRow(int row, const std::string& text) {
-    return child_.ReadUntil([&] { return Render(), Row(row).find(text) != std::string::npos; },
-                            15s);
-  }
-
-  std::optional<int> Finish() {
-    child_.CloseInput();
-    std::optional<int> code = child_.WaitForExit(30s);
-    Render();
-    return code;
-  }
-
-  std::string Row(int row) const { return screen_.RowText(row); }
-
-  bool Shows(const std::string& text) const {
-    for (int row = 1; row <= kScreenRows; ++row) {
-      if (Row(row).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-
-  std::string Screen() const {
-    std::string rows;
-    for (int row = 1; row <= kScreenRows; ++row) rows += Row(row) + "\n";
-    return rows;
-  }
-
- private:
-  static std::vector<std::string> WithBinary(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), FIZZWELL_BINARY);
-    return arguments;
-  }
-
-  void Render() {
-    const std::string& output = child_.Output();
-    console_.Feed(std::string_view(output).substr(fed_));
-    fed_ = output.size();
-  }
-
-  ChildProcess child_;
-  ScreenMemory screen_;
-  AnsiInterpreter console_;
-  std::size_t fed_ = 0;
-};
 
 std::string HexWord(std::uint16_t value) {
   char text[5];
@@ -141,6 +41,8 @@ struct EndCase {
   std::vector<std::string> shown;   // texts the final screen shows
   std::vector<std::string> record;  // the PROG_ERR.LOG record after its date line; empty: no log
   bool bulletins = false;           // the bulletins were written
+
+  friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const std::vector<std::string> kConfig = {"fizzwell.cfg"};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "door/door.h"
@@ -35,6 +36,8 @@ struct StatusTopCase {
   std::string baud;
   std::int16_t minutes;
   std::string expected;
+
+  friend void PrintTo(const StatusTopCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StatusTopTest : public ::testing::TestWithParam<StatusTopCase> {};
@@ -74,6 +77,8 @@ struct StatusBottomCase {
   const char* name;
   std::uint8_t ansi_mode;
   std::string flag;
+
+  friend void PrintTo(const StatusBottomCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StatusBottomTest : public ::testing::TestWithParam<StatusBottomCase> {};
@@ -109,6 +114,8 @@ struct AnsiAnswerCase {
   const char* name;
   std::string typed;
   bool ends;  // with reason 75
+
+  friend void PrintTo(const AnsiAnswerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AnsiQuestionTest : public ::testing::TestWithParam<AnsiAnswerCase> {};

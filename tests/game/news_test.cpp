@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ struct NewsCase {
   int customers;
   int week_sales;
   bool news_rows_cleared;
+
+  friend void PrintTo(const NewsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // Before each draw: $5.00, 40 glasses' worth on hand, glass 7 of 50, 100 sold this week.
@@ -167,6 +170,8 @@ struct DayCase {
   int week_sales;
   int cups_left;
   std::string ran_out_day;
+
+  friend void PrintTo(const DayCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NewsDayTest : public ::testing::TestWithParam<DayCase> {};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct DemandCase {
   std::vector<int> draws;
   std::vector<int> asked;  // every band that holds the price makes its draw
   int customers;
+
+  friend void PrintTo(const DemandCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DemandTest : public ::testing::TestWithParam<DemandCase> {};
@@ -56,6 +59,8 @@ struct DayCase {
   int sold;
   std::string ran_out_day_after;
   int ran_out_count_after;
+
+  friend void PrintTo(const DayCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SellDayTest : public ::testing::TestWithParam<DayCase> {};

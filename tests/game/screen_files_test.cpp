@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ struct ScreenFileCase {
   int max_lines;
   std::vector<Area> blank;            // written by the program
   std::vector<std::string> labels;    // must be on the screen
+
+  friend void PrintTo(const ScreenFileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ScreenFileTest : public ::testing::TestWithParam<ScreenFileCase> {};

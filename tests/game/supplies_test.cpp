@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "game/season_fixture.h"
@@ -34,6 +35,8 @@ struct PurchaseCase {
   double money_after;
   bool refused_once;
   int bells;
+
+  friend void PrintTo(const PurchaseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PurchaseTest : public ::testing::TestWithParam<PurchaseCase> {};
@@ -146,6 +149,8 @@ struct PriceCase {
   bool refused_once;
   std::string field_shown;
   int bells;
+
+  friend void PrintTo(const PriceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PriceTest : public ::testing::TestWithParam<PriceCase> {};
@@ -178,6 +183,8 @@ struct BackspaceCase {
   const char* name;
   std::string typed;
   std::string field_shown;
+
+  friend void PrintTo(const BackspaceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BackspaceTest : public ::testing::TestWithParam<BackspaceCase> {};
@@ -208,6 +215,8 @@ struct GlassesCase {
   double sugar;
   double mix;
   int glasses;
+
+  friend void PrintTo(const GlassesCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GlassesTest : public ::testing::TestWithParam<GlassesCase> {};

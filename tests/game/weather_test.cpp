@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ struct ForecastCase {
   int draw;
   std::string text;
   int offset;
+
+  friend void PrintTo(const ForecastCase& c, std::ostream* os) {
+    *os << "draw " << c.draw << ", offset " << c.offset;
+  }
 };
 
 class ForecastTest : public ::testing::TestWithParam<ForecastCase> {};
@@ -49,6 +54,8 @@ struct DayCase {
   std::string day_name;
   int temperature;
   int base_customers;
+
+  friend void PrintTo(const DayCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DayWeatherTest : public ::testing::TestWithParam<DayCase> {};

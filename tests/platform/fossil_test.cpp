@@ -9,6 +9,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -61,6 +63,7 @@ class VirtualFossilTest : public ::testing::Test {
     environment_.values["FOSSIL_COM2"] = "fd:" + std::to_string(ours_);
     timeouts_.transmit_ms = 100;
     timeouts_.drain_at_close_ms = 100;
+    timeouts_.coalesce_ms = 0;  // every status poll touches the line
   }
 
   void TearDown() override {
@@ -124,31 +127,58 @@ TEST_F(VirtualFossilTest, AnUninitialisedPortAnswersNothing) {
   EXPECT_EQ(Drain(peer_), "");
 }
 
-TEST_F(VirtualFossilTest, SentBytesReachTheCallerInBlocks) {
+TEST_F(VirtualFossilTest, SentBytesGoOutAtTheNextStatusPoll) {
   Open();
-  // The kit polls the status before each byte; those polls leave the bytes
-  // buffered, and the first poll that is not part of the stream sends them.
-  for (char c : std::string("Hello")) {
-    ASSERT_TRUE(Status().ah() & kRoom);
-    Call(Driver(), 0x01, static_cast<std::uint8_t>(c), kPort);
-  }
-  EXPECT_FALSE(Status().ah() & kEmpty);
-  EXPECT_EQ(Drain(peer_), "");
+  Send("Hello");
+  EXPECT_EQ(Drain(peer_), "");  // transmitting only buffers
   EXPECT_TRUE(Status().ah() & kEmpty);
   EXPECT_EQ(Drain(peer_), "Hello");
 }
 
+TEST_F(VirtualFossilTest, StreamedBytesAreHeldUntilTheProgramWaits) {
+  timeouts_.coalesce_ms = 60'000;
+  Open();
+  // The kit polls the status around every byte it sends; those polls leave
+  // the bytes buffered so they go out in one block.
+  for (char c : std::string("Hello")) {
+    ASSERT_TRUE(Status().ah() & kRoom);
+    Call(Driver(), 0x01, static_cast<std::uint8_t>(c), kPort);
+    Status();
+  }
+  EXPECT_EQ(Drain(peer_), "");
+  Driver().BeforeWait();
+  EXPECT_EQ(Drain(peer_), "Hello");
+}
+
+TEST_F(VirtualFossilTest, HeldBytesGoOutOnceTheyHaveWaitedTheCoalescingTime) {
+  timeouts_.coalesce_ms = 20;
+  Open();
+  Send("Hi");
+  usleep(30'000);
+  Status();
+  EXPECT_EQ(Drain(peer_), "Hi");
+}
+
 TEST_F(VirtualFossilTest, AFullBufferIsWrittenOutWhileTheBytesStream) {
+  timeouts_.coalesce_ms = 60'000;
   Open();
   const std::string screen(10000, 's');
   Send(screen);
   std::string got = Drain(peer_);
   EXPECT_GE(got.size(), 8192u);  // two full buffers went without any status poll
-  Status();
-  Status();
+  Driver().BeforeWait();
   got += Drain(peer_);
   EXPECT_EQ(got.size(), screen.size());
   EXPECT_TRUE(got == screen);
+}
+
+TEST_F(VirtualFossilTest, WhileStreamingTheLineIsReadAgainAfterAWait) {
+  timeouts_.coalesce_ms = 60'000;
+  Open();
+  EXPECT_FALSE(Status().ah() & kDataReady);
+  ASSERT_EQ(write(peer_, "k", 1), 1);
+  Driver().BeforeWait();
+  EXPECT_TRUE(Status().ah() & kDataReady);
 }
 
 TEST_F(VirtualFossilTest, ReceivedBytesAreReadInOrder) {
@@ -346,6 +376,32 @@ TEST(StdioLine, PutsATerminalIntoRawModeAndRestoresIt) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// With no handler ignoring SIGPIPE (as while the driver drains at exit), a
+// caller whose pipe has no reader any more is carrier lost, not a killed door.
+TEST(StdioLine, AReaderThatIsGoneIsCarrierLostNotSigpipe) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    int fds[2];
+    if (pipe(fds) != 0) _exit(10);
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    testing::FakeEnvironment environment;
+    auto driver = MakeVirtualFossil(environment, FossilTimeouts{});
+    if (Call(*driver, 0x1C, 0, 0).ax != kSignature) _exit(11);
+    Call(*driver, 0x01, 'x', 0);
+    driver->BeforeWait();
+    if (Call(*driver, 0x03, 0, 0).al() & kCarrier) _exit(12);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

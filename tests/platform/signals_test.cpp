@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/clock.h"
@@ -123,7 +124,9 @@ class PollWaiterTest : public ::testing::Test {
     ASSERT_EQ(pipe(keys_), 0);
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, line_), 0);
     environment_.values["FOSSIL_COM1"] = "fd:" + std::to_string(line_[0]);
-    fossil_ = MakeVirtualFossil(environment_, FossilTimeouts{});
+    FossilTimeouts timeouts;
+    timeouts.coalesce_ms = 60'000;  // only the wait itself sends what is held
+    fossil_ = MakeVirtualFossil(environment_, timeouts);
     FossilRegisters init;
     init.set_ah(0x1C);
     fossil_->Int14(init);
@@ -165,6 +168,17 @@ TEST_F(PollWaiterTest, WakesForTheLocalKeyboard) {
 TEST_F(PollWaiterTest, WakesForTheCallersLine) {
   ASSERT_EQ(write(line_[1], "c", 1), 1);
   EXPECT_LT(TimeWait(5000), milliseconds(1000));
+}
+
+TEST_F(PollWaiterTest, SendsWhatTheDriverHoldsBeforeItBlocks) {
+  FossilRegisters send;
+  send.set_ah(0x01);
+  send.set_al('?');
+  fossil_->Int14(send);
+  waiter_->WaitForInput(0);
+  char got = 0;
+  EXPECT_EQ(recv(line_[1], &got, 1, MSG_DONTWAIT), 1);
+  EXPECT_EQ(got, '?');
 }
 
 TEST_F(PollWaiterTest, WakesForASignalAndDoesNotSpinAfterIt) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ struct OddFileCase {
   double money2;
   std::string name1;
   std::string month;
+
+  friend void PrintTo(const OddFileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class OddFileTest : public ::testing::TestWithParam<OddFileCase> {};
@@ -132,6 +135,8 @@ struct MonthCase {
   std::string file_month;
   std::string today;
   bool resets;
+
+  friend void PrintTo(const MonthCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TableMonthTest : public ::testing::TestWithParam<MonthCase> {};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct RankCase {
   double candidate;
   std::vector<std::string> names_after;
   std::vector<double> money_after;
+
+  friend void PrintTo(const RankCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RankScoreTest : public ::testing::TestWithParam<RankCase> {};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/child_process.h"
+#include "platform/ansi_interpreter.h"
+#include "platform/screen_memory.h"
+#include "support/scratch_dir.h"
+
+namespace fizz::testing {
+
+std::string DosLines(const std::vector<std::string>& lines);
+std::vector<std::string> SplitDosLines(const std::string& text);
+
+// The configuration of node 1: DOOR.SYS in the given directory, both bulletins.
+std::string Config(const std::string& drop_file_dir);
+
+// A GAP/PCBoard DOOR.SYS for Jane Doe with 60 minutes and ANSI colour.
+std::string DoorSys(const std::string& port);
+
+// A game directory as an installation has it: the shipped data files, the
+// configuration of node 1 and a local caller's DOOR.SYS beside them.
+struct GameDir {
+  GameDir();
+  ScratchDir dir;
+};
+
+// One run of the door; the screen is what the sysop's console shows.
+class Visit {
+ public:
+  Visit(const GameDir& game, const std::vector<std::string>& arguments,
+        const std::map<std::string, std::string>& settings = {});
+
+  void Keys(std::string_view keys) { child_.Send(keys); }
+
+  // Reads the door's output until the condition holds on the screen; false
+  // after 15 seconds or when the door ends first.
+  bool WaitUntil(const std::function<bool()>& condition);
+  bool WaitFor(const std::string& text);
+  bool WaitForRow(int row, const std::string& text);
+
+  std::optional<int> Finish();  // closes the keys and waits for the exit code
+
+  std::string Row(int row) const { return screen_.RowText(row); }
+  bool Shows(const std::string& text) const;
+  bool RowShows(int row, const std::string& text) const;
+  std::string Screen() const;
+
+ private:
+  void Render();
+
+  ChildProcess child_;
+  ScreenMemory screen_;
+  AnsiInterpreter console_;
+  std::size_t fed_ = 0;
+};
+
+}  // namespace fizz::testing
