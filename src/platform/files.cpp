@@ -441,6 +441,9 @@ int AppendToFile(std::string_view dos_name, std::string_view content) {
 ExclusiveLock::ExclusiveLock(std::string_view dos_lock_name) {
   const std::string path = HostPath(dos_lock_name);
   fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kNewFileMode);
+  // A lock file another node's user created may not be writable for this
+  // one; a read-only descriptor still takes the lock.
+  if (fd_ < 0) fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return;
   while (flock(fd_, LOCK_EX) != 0) {
     if (errno == EINTR) continue;

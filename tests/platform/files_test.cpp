@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -409,6 +410,39 @@ TEST(ExclusiveLock, ASecondHolderWaitsForTheFirst) {
   first.reset();
   second.join();
   EXPECT_TRUE(second_holds);
+}
+
+// Nodes may run as different users: one that may not write the lock file
+// another created still takes the lock.
+TEST(ExclusiveLock, IsTakenOnALockFileThisUserMayNotWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run a node as another user";
+  ScratchDir scratch;
+  { ExclusiveLock made("!FIZZ10.LCK"); }
+  chmod("!FIZZ10.LCK", 0644);
+  int held_pipe[2];
+  int release_pipe[2];
+  ASSERT_EQ(pipe(held_pipe), 0);
+  ASSERT_EQ(pipe(release_pipe), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    ExclusiveLock lock("!FIZZ10.LCK");
+    const char held = lock.Held() ? 'y' : 'n';
+    if (write(held_pipe[1], &held, 1) != 1) _exit(3);
+    char release = 0;
+    if (read(release_pipe[0], &release, 1) != 1) _exit(4);
+    _exit(0);
+  }
+  char held = 0;
+  ASSERT_EQ(read(held_pipe[0], &held, 1), 1);
+  EXPECT_EQ(held, 'y');
+  EXPECT_FALSE(OtherHolderCanLock("!FIZZ10.LCK"));
+  ASSERT_EQ(write(release_pipe[1], "x", 1), 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (int fd : {held_pipe[0], held_pipe[1], release_pipe[0], release_pipe[1]}) close(fd);
 }
 
 TEST(ExclusiveLock, IsNotHeldWhenTheLockFileCannotBeMade) {
