@@ -20,6 +20,8 @@ class GameOutput {
   // "Press [ANY KEY] to continue.." and one key, discarded. The caller places
   // the cursor first and sets textColor afterwards.
   void AnyKeyPrompt();
+  // The prompt's text alone, for a caller that sets its colours before the key.
+  void WriteAnyKeyPrompt();
 
  private:
   Door& door_;

@@ -51,12 +51,19 @@ constexpr int kPriceInputColumn = 44;
 
 void ClearReportLine(Game& game) { WriteAt(game, kMessagePlace, Spaces(kReportLineWidth)); }
 
+// What the field shows once a backspace has rewritten it: the value without
+// leading zeros, or nothing for 0.
+std::string FieldText(int value) { return value == 0 ? std::string() : std::to_string(value); }
+
 // Reads a whole number typed at the input column of row 19, up to Enter.
-// Digits that would take the value past the largest are refused with the bell.
+// Digits that would take the value past the largest, or the field past the
+// width that backspace blanks, are refused with the bell; leading zeros stay
+// on screen, so they count towards the width.
 int ReadNumber(Game& game, int input_column, int largest) {
   const ScreenPlace field{kPromptPlace.row, input_column};
   game.door.DoorGotoXY(field.row, field.column);
   int value = 0;
+  std::size_t shown = 0;
   for (;;) {
     const char key = game.door.DoorGetKey();
     if (key == kEnter) return value;
@@ -66,10 +73,14 @@ int ReadNumber(Game& game, int input_column, int largest) {
       // room than the value that is left.
       WriteAt(game, field, Spaces(kEntryFieldWidth));
       game.door.DoorGotoXY(field.row, field.column);
-      if (value != 0) game.out.GameWrite(std::to_string(value));
-    } else if (key >= '0' && key <= '9' && value * 10 + (key - '0') <= largest) {
+      const std::string text = FieldText(value);
+      if (!text.empty()) game.out.GameWrite(text);
+      shown = text.size();
+    } else if (key >= '0' && key <= '9' && shown < kEntryFieldWidth &&
+               value * 10 + (key - '0') <= largest) {
       value = value * 10 + (key - '0');
       game.out.GameWrite(std::string(1, key));
+      ++shown;
     } else {
       game.out.GameWrite(kBell);
     }

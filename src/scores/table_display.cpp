@@ -66,8 +66,11 @@ void ShowHighScores(Game& game) {
   out.GameWriteLn(" ");
   out.textColor = kLightGreen;
   out.GameWriteLn("  " + rule);
-  out.AnyKeyPrompt();
+  // White before the key, so a message written during the wait (time up,
+  // inactivity) comes out white.
+  out.WriteAnyKeyPrompt();
   out.textColor = kWhite;
+  game.door.DoorGetKey();
 }
 
 }  // namespace fizz

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -99,6 +100,45 @@ TEST(SeasonTest, TheMoneyInHandIsRanked) {
 
   EXPECT_NEAR(run.f.game.table.entries[1].money, 16.36, 1e-9);
   EXPECT_TRUE(run.f.game.newHighScore);
+}
+
+// Monday of a week with every draw 0: the recipe purchases, a refused price of
+// 0 and then 10 cents; 55 customers come and the 50 glasses sell out.
+TEST(SeasonTest, TheWeekShowsEachFigureInItsColour) {
+  SeasonFixture f;
+  f.state.money = 10.00;
+  f.Keys("2\r5\r1\r0\r10\r");
+
+  f.game.ShowTotals();
+  f.game.DrawForecast();
+  f.game.BuySugar();
+  f.game.BuyMix();
+  f.game.BuyCups();
+  f.game.SetPrice();
+  f.game.DrawDayWeather();
+  f.game.DrawCustomers();
+  f.game.SellDay();
+
+  const struct {
+    int row;
+    int column;
+    std::string text;
+    std::uint8_t attr;
+  } places[] = {
+      {13, 15, "10", 0x79},                           // light blue on light grey
+      {19, 10, "50", 0x0C},                           // light red
+      {19, 1, "Sales -> ", 0x0E},                     // yellow
+      {17, 25, "8.15", 0x0A},                         // light green
+      {21, 1, "You must charge between", 0x0C},       // light red
+  };
+  const ScreenMemory& screen = f.fake.console->Screen();
+  for (const auto& p : places) {
+    SCOPED_TRACE(p.text);
+    EXPECT_EQ(f.At(p.row, p.column, p.text.size()), p.text);
+    for (std::size_t i = 0; i < p.text.size(); ++i) {
+      EXPECT_EQ(screen.At(p.row, p.column + static_cast<int>(i)).attr, p.attr) << "cell " << i;
+    }
+  }
 }
 
 TEST(SeasonTest, ASeasonStartsAfresh) {

@@ -209,6 +209,48 @@ INSTANTIATE_TEST_SUITE_P(Supplies, BackspaceTest,
                                                          "3276"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The cups field starts at column 63; twelve characters reach column 74, so a
+// field that long never wraps onto row 20.
+struct FieldLengthCase {
+  const char* name;
+  std::string keys;
+  std::string field_shown;
+  int cups;
+  int bells;
+
+  friend void PrintTo(const FieldLengthCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FieldLengthTest : public ::testing::TestWithParam<FieldLengthCase> {};
+
+TEST_P(FieldLengthTest, TwelveCharactersFitTheFieldAndMoreRingTheBell) {
+  const FieldLengthCase& c = GetParam();
+  SeasonFixture f;
+  f.state.money = 1000.00;
+  f.Keys(c.keys);
+
+  f.game.BuyCups();
+
+  EXPECT_EQ(f.At(19, 63, 18), c.field_shown + std::string(18 - c.field_shown.size(), ' '));
+  EXPECT_EQ(f.fake.ScreenRow(20), std::string(80, ' '));
+  EXPECT_EQ(f.state.cups, c.cups);
+  EXPECT_EQ(f.fake.view->beeps, c.bells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Supplies, FieldLengthTest,
+    ::testing::Values(
+        FieldLengthCase{"LeadingZerosStopAtTwelve", std::string(25, '0') + "\r",
+                        std::string(12, '0'), 0, 13},
+        FieldLengthCase{"ADigitAfterTwelveZerosIsRefused", std::string(12, '0') + "5\r",
+                        std::string(12, '0'), 0, 1},
+        // After the backspace the field shows "1" alone, so two more digits fit.
+        FieldLengthCase{"BackspaceLeavesTheRoomOfWhatIsShown",
+                        std::string(10, '0') + "12\b23\r", "123", 12300, 0},
+        FieldLengthCase{"BackspaceToZeroEmptiesTheField", std::string(12, '0') + "\b" +
+                        std::string(11, '0') + "7\r", std::string(11, '0') + "7", 700, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct GlassesCase {
   const char* name;
   int cups;

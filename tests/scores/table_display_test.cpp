@@ -69,5 +69,22 @@ TEST(ShowHighScoresTest, DrawsEveryRowAndWaitsForAKey) {
   EXPECT_EQ(screen.At(18, 3).attr, 0x0A) << "light green";
 }
 
+// Whatever is written while the table waits for its key (a time-limit or
+// inactivity message) comes out in white.
+TEST(ShowHighScoresTest, WaitsForTheKeyInWhite) {
+  ScoresFixture f;
+  int colour_while_waiting = -1;
+  f.fake.waiter.on_idle = [&] {
+    if (colour_while_waiting != -1) return;
+    colour_while_waiting = f.game.out.textColor;
+    f.fake.keyboard->Press("x");
+  };
+
+  ShowHighScores(f.game);
+
+  EXPECT_EQ(colour_while_waiting, 15);
+  EXPECT_EQ(f.fake.keyboard->Pending(), 0u);
+}
+
 }  // namespace
 }  // namespace fizz::testing
