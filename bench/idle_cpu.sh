@@ -1,11 +1,11 @@
 #!/bin/sh
 # Measures the CPU time the door uses while a caller sits idle at a prompt:
 # starts it in a tmux terminal at the ANSI question, waits, and reads the
-# process's user and system time from /proc.
+# process's time on the CPU (nanoseconds, from /proc/PID/schedstat).
 #   bench/idle_cpu.sh [BINARY] [SECONDS]
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
-binary=${1:-$top/build/fizzwell}
+binary=$(realpath "${1:-$top/build/fizzwell}")
 seconds=${2:-60}
 dir=$(mktemp -d)
 socket=fizz-idle-$$
@@ -15,9 +15,8 @@ sh "$top/data/seed-play-dir.sh" "$top/data" "$dir"
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$dir" "$binary fizzwell.cfg"
 sleep 1
 pid=$(tmux -L "$socket" display-message -p -t 0 '#{pane_pid}')
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-before=$(ticks)
+cpu_ns() { awk '{print $1}' "/proc/$pid/schedstat"; }
+before=$(cpu_ns)
 sleep "$seconds"
-after=$(ticks)
-hz=$(getconf CLK_TCK)
-echo "idle for $seconds s at a prompt: $(( (after - before) * 1000 / hz )) ms of CPU time"
+after=$(cpu_ns)
+echo "idle for $seconds s at a prompt: $(( (after - before) / 1000 )) microseconds of CPU time"
