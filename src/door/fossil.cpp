@@ -7,23 +7,7 @@ namespace fizz {
 
 namespace {
 
-// FOSSIL functions (AH) the kit uses.
-constexpr std::uint8_t kTransmit = 0x01;
-constexpr std::uint8_t kReceive = 0x02;
-constexpr std::uint8_t kStatus = 0x03;
-constexpr std::uint8_t kInitOld = 0x04;
-constexpr std::uint8_t kSetDtr = 0x06;
-constexpr std::uint8_t kFlowControl = 0x0F;
-constexpr std::uint8_t kInit = 0x1C;
-
-constexpr std::uint16_t kDriverSignature = 0x1954;  // AX after an initialisation a driver answered
-constexpr std::uint16_t kProbePort = 0x00FF;        // DX that asks "is a driver there?"
-constexpr std::uint8_t kRtsCts = 0x02;
-
-constexpr std::uint8_t kTransmitFailed = 0x80;  // AH after 01h: the driver gave up
-constexpr std::uint16_t kDataReady = 0x0100;    // AX after 03h
-constexpr std::uint8_t kRoomToSend = 0x20;      // AH after 03h
-constexpr std::uint8_t kCarrierDetect = 0x80;   // AL after 03h
+using namespace fossil;
 
 // The driver's own transmit wait gives up after 30 s; the kit's wait for room
 // in the output buffer gives up just the same instead of hanging the node.
@@ -49,7 +33,7 @@ bool InitAnswers(Door& door, std::uint16_t function, std::uint16_t dx) {
   regs.bx = 0;
   regs.dx = dx;
   door.platform.fossil.Int14(regs);
-  return regs.ax == kDriverSignature;
+  return regs.ax == kSignature;
 }
 
 void WaitForRoomToSend(Door& door) {
@@ -92,17 +76,17 @@ void Door::ComSendChar(std::uint8_t byte) {
   if (state.LocalMode) return;
   if (!state.OutBuffMode) WaitForRoomToSend(*this);
   const FossilRegisters regs = Call(*this, kTransmit, byte, state.ComPort);
-  if (regs.ah() & kTransmitFailed) EndProgram(kTransmitTimeOut);
+  if (regs.ah() & kTimedOut) EndProgram(kTransmitTimeOut);
 }
 
 std::uint8_t Door::ComReadChar(std::uint8_t port) { return Call(*this, kReceive, 0, port).al(); }
 
 bool Door::ComCharReady(std::uint8_t port) {
-  return (Call(*this, kStatus, 0, port).ax & kDataReady) != 0;
+  return (Call(*this, kStatus, 0, port).ah() & kDataReady) != 0;
 }
 
 bool Door::ComCarrier() {
-  return (Call(*this, kStatus, 0, state.ComPort).al() & kCarrierDetect) != 0;
+  return (Call(*this, kStatus, 0, state.ComPort).al() & kCarrier) != 0;
 }
 
 std::uint8_t Door::ComStatus() { return Call(*this, kStatus, 0, state.ComPort).ah(); }

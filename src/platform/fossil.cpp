@@ -16,26 +16,10 @@ namespace fizz {
 
 namespace {
 
-// Functions (AH) the driver answers.
-constexpr std::uint8_t kTransmit = 0x01;
-constexpr std::uint8_t kReceive = 0x02;
-constexpr std::uint8_t kStatus = 0x03;
-constexpr std::uint8_t kInitOld = 0x04;
-constexpr std::uint8_t kSetDtr = 0x06;
-constexpr std::uint8_t kFlowControl = 0x0F;
-constexpr std::uint8_t kInit = 0x1C;
+using namespace fossil;
 
-constexpr std::uint16_t kSignature = 0x1954;
-constexpr std::uint16_t kProbe = 0x00FF;
 constexpr std::size_t kPorts = 4;
-
-// Status bits.
-constexpr std::uint8_t kDataReady = 0x01;      // AH
-constexpr std::uint8_t kRoomToSend = 0x20;     // AH: the transmit buffer is not full
-constexpr std::uint8_t kTransmitEmpty = 0x40;  // AH: the transmit buffer is empty
-constexpr std::uint8_t kTimedOut = 0x80;       // AH after 01h
-constexpr std::uint8_t kAlwaysSet = 0x08;      // AL, set by every FOSSIL
-constexpr std::uint8_t kCarrier = 0x80;        // AL
+constexpr std::uint8_t kAlwaysSet = 0x08;  // AL of a status call, set by every FOSSIL
 
 constexpr std::size_t kTransmitBufferSize = 4096;
 constexpr std::size_t kReceiveBufferSize = 4096;
@@ -138,7 +122,7 @@ class VirtualFossil final : public FossilDriver {
  private:
   // The probe (DX = 00FFh) opens nothing; a port opens its line once.
   void Initialise(FossilRegisters& regs) {
-    if (regs.dx == kProbe) {
+    if (regs.dx == kProbePort) {
       regs.ax = kSignature;
       return;
     }

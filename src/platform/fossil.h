@@ -20,6 +20,27 @@ struct FossilRegisters {
   void set_al(std::uint8_t v) { ax = static_cast<std::uint16_t>((ax & 0xFF00) | v); }
 };
 
+// The FOSSIL functions (AH) and the answers the kit relies on.
+namespace fossil {
+constexpr std::uint8_t kTransmit = 0x01;
+constexpr std::uint8_t kReceive = 0x02;
+constexpr std::uint8_t kStatus = 0x03;
+constexpr std::uint8_t kInitOld = 0x04;
+constexpr std::uint8_t kSetDtr = 0x06;
+constexpr std::uint8_t kFlowControl = 0x0F;
+constexpr std::uint8_t kInit = 0x1C;
+
+constexpr std::uint16_t kSignature = 0x1954;  // AX after an initialisation a driver answered
+constexpr std::uint16_t kProbePort = 0x00FF;  // DX asking whether a driver is there
+constexpr std::uint8_t kRtsCts = 0x02;        // AL of the flow-control call
+
+constexpr std::uint8_t kTimedOut = 0x80;       // AH after a transmit: the driver gave up
+constexpr std::uint8_t kDataReady = 0x01;      // AH after a status call
+constexpr std::uint8_t kRoomToSend = 0x20;     // AH: the transmit buffer is not full
+constexpr std::uint8_t kTransmitEmpty = 0x40;  // AH: the transmit buffer is empty
+constexpr std::uint8_t kCarrier = 0x80;        // AL: carrier detect
+}  // namespace fossil
+
 // Answers the FOSSIL functions the kit uses: 1Ch and 04h (initialise, AX = 1954h
 // back when present), 01h (transmit), 02h (receive), 03h (status), 06h (DTR),
 // 0Fh (flow control), for ports 0..3.

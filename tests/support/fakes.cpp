@@ -21,48 +21,49 @@ bool FakeFossil::HasInput() const {
 void FakeFossil::Int14(FossilRegisters& regs) {
   calls.push_back(regs);
   const std::uint8_t function = regs.ah();
-  const bool probe = regs.dx == 0x00FF;
+  const bool probe = regs.dx == fossil::kProbePort;
   Port* port = regs.dx < ports.size() ? &ports[regs.dx] : nullptr;
   switch (function) {
-    case 0x1C:
-    case 0x04: {
-      const bool answers_this = answers == Answers::Both || (answers == Answers::Only04h && function == 0x04);
+    case fossil::kInit:
+    case fossil::kInitOld: {
+      const bool answers_this =
+          answers == Answers::Both || (answers == Answers::Only04h && function == fossil::kInitOld);
       if (!answers_this) return;
-      regs.ax = 0x1954;
+      regs.ax = fossil::kSignature;
       if (!probe && port != nullptr) port->initialised = true;
       return;
     }
-    case 0x01:
+    case fossil::kTransmit:
       if (port == nullptr) return;
       if (port->transmit_times_out) {
-        regs.set_ah(0x80);
+        regs.set_ah(fossil::kTimedOut);
         return;
       }
       port->sent.push_back(static_cast<char>(regs.al()));
-      regs.set_ah(0x60);
+      regs.set_ah(fossil::kRoomToSend | fossil::kTransmitEmpty);
       return;
-    case 0x02:
+    case fossil::kReceive:
       if (port == nullptr || port->inbound.empty()) return;
       regs.ax = port->inbound.front();
       port->inbound.pop_front();
       return;
-    case 0x03: {
+    case fossil::kStatus: {
       if (port == nullptr || !port->initialised) {
         regs.ax = 0;
         return;
       }
       std::uint8_t ah = 0;
-      if (!port->inbound.empty()) ah |= 0x01;
-      if (port->room_to_send) ah |= 0x20 | 0x40;
-      std::uint8_t al = port->carrier ? 0x80 : 0x00;
+      if (!port->inbound.empty()) ah |= fossil::kDataReady;
+      if (port->room_to_send) ah |= fossil::kRoomToSend | fossil::kTransmitEmpty;
+      std::uint8_t al = port->carrier ? fossil::kCarrier : 0x00;
       regs.ax = static_cast<std::uint16_t>((ah << 8) | al);
       return;
     }
-    case 0x06:
+    case fossil::kSetDtr:
       if (port != nullptr) port->dtr.push_back(regs.al());
       return;
-    case 0x0F:
-      if (port != nullptr) port->flow_control = regs.al() == 0x02;
+    case fossil::kFlowControl:
+      if (port != nullptr) port->flow_control = regs.al() == fossil::kRtsCts;
       return;
     default:
       return;
