@@ -8,13 +8,13 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 binary=$(realpath "${1:-$top/build/fizzwell}")
 seconds=${2:-60}
 dir=$(mktemp -d)
-socket=fizz-idle-$$
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$dir"' EXIT
+socket=$dir/tmux.sock
+trap 'tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$dir"' EXIT
 
 sh "$top/data/seed-play-dir.sh" "$top/data" "$dir"
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$dir" "$binary fizzwell.cfg"
+tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$dir" "$binary fizzwell.cfg"
 sleep 1
-pid=$(tmux -L "$socket" display-message -p -t 0 '#{pane_pid}')
+pid=$(tmux -S "$socket" display-message -p -t 0 '#{pane_pid}')
 cpu_ns() { awk '{print $1}' "/proc/$pid/schedstat"; }
 before=$(cpu_ns)
 sleep "$seconds"

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "support/scratch_dir.h"
@@ -42,8 +41,9 @@ std::string Quote(const std::string& text) {
 // A tmux server of our own with one 80x25 window running the door.
 class Terminal {
  public:
+  // The server's socket lives in the scratch directory, so nothing is left behind.
   Terminal(const std::filesystem::path& dir, const std::string& command)
-      : socket_("fizz-test-" + std::to_string(getpid())) {
+      : socket_((dir / "tmux.sock").string()) {
     // The pane stays after the door ends so its last screen and exit status can be read.
     Tmux("-f /dev/null new-session -d -x 80 -y 25 -c " + Quote(dir.string()) + " " +
          Quote(command) + " \\; set-option -g remain-on-exit on");
@@ -103,7 +103,7 @@ class Terminal {
 
  private:
   std::string Tmux(const std::string& arguments) {
-    return Run("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+    return Run("tmux -S " + Quote(socket_) + " " + arguments + " 2>/dev/null");
   }
   std::string socket_;
 };
