@@ -27,12 +27,13 @@ std::string Door::ProperCase(std::string_view s) {
   return proper;
 }
 
-// Makes sure the directory can be entered, and gives it with exactly one
-// trailing backslash; the file layer takes either separator. An empty path is
-// the current directory and gives a lone backslash.
+// Makes sure the directory can be entered, and gives it with one trailing
+// backslash in place of the one trailing separator it may already have; the
+// file layer takes either separator. An empty path is the current directory
+// and gives a lone backslash.
 std::string Door::CheckDir(std::string_view path) {
   std::string dir(path);
-  while (!dir.empty() && IsSeparator(dir.back())) dir.pop_back();
+  if (!dir.empty() && IsSeparator(dir.back())) dir.pop_back();
   const std::optional<std::string> current = files::CurrentDirectory();
   if (!current) EndProgram(kDirectoryError);
   if (!files::ChangeDirectory(dir)) DirError(dir);

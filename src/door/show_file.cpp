@@ -20,11 +20,14 @@ void Door::DoorShowFile(std::string_view name) {
     return;
   }
   DoorClrScr();
+  // A failed read looks like the end of the file to AtEnd, so the error is
+  // asked after every read: a line cut short by one is not shown.
   while (!reader.AtEnd()) {
     const std::string line = reader.ReadLine();
     if (reader.Error() != 0) RaiseRunTimeError(files::kDiskReadError);
     DoorWriteAnsiLine(1, 0, 15, 0, line);
   }
+  if (reader.Error() != 0) RaiseRunTimeError(files::kDiskReadError);
   reader.Close();
   files::SetAttributes(name, files::kArchive);
 }

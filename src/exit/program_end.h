@@ -49,6 +49,7 @@ inline constexpr std::string_view kSourceFiles[] = {
     "scores/table_display.cpp",
     "scores/bulletins.cpp",
     "scores/table_lock.cpp",
+    "door/show_file.cpp",
 };
 
 constexpr std::uint16_t SourceFileNumber(std::string_view path) {

@@ -259,15 +259,6 @@ void AnsiInterpreter::ApplyPen() {
   attr_ = static_cast<std::uint8_t>((pen_.blink ? 0x80 : 0) | (background << 4) | foreground);
 }
 
-void AnsiInterpreter::SetAttribute(std::uint8_t attr) {
-  pen_ = Pen{};
-  pen_.foreground = attr & 0x07;
-  pen_.bright = (attr & 0x08) != 0;
-  pen_.background = (attr >> 4) & 0x07;
-  pen_.blink = (attr & 0x80) != 0;
-  attr_ = attr;
-}
-
 void AnsiInterpreter::MoveCursor(int row, int column) {
   row_ = std::clamp(row, 1, kScreenRows);
   column_ = std::clamp(column, 1, kScreenColumns);

@@ -29,7 +29,6 @@ class AnsiInterpreter {
   int Column() const { return column_; }  // 1..80
   void MoveCursor(int row, int column);   // clamped to the screen
   std::uint8_t Attribute() const { return attr_; }
-  void SetAttribute(std::uint8_t attr);
   bool BellRung();  // true once after each BEL fed
 
  private:

@@ -109,14 +109,14 @@ void LocalConsole::Write(std::string_view bytes) {
 void LocalConsole::Present() { view_->Show(screen_, interpreter_.Row(), interpreter_.Column()); }
 
 void LocalConsole::ClearScreen() {
-  screen_.Clear(interpreter_.Attribute());
+  screen_.Clear(text_attr_);
   interpreter_.MoveCursor(1, 1);
 }
 
 void LocalConsole::ClearToEndOfLine() {
   const int row = interpreter_.Row();
   for (int column = interpreter_.Column(); column <= kScreenColumns; ++column) {
-    screen_.Put(row, column, {' ', interpreter_.Attribute()});
+    screen_.Put(row, column, {' ', text_attr_});
   }
 }
 

@@ -55,7 +55,9 @@ class LocalConsole {
   int CursorRow() const { return interpreter_.Row(); }
   int CursorColumn() const { return interpreter_.Column(); }
   void SetCursor(int row, int column) { interpreter_.MoveCursor(row, column); }
-  void SetTextAttribute(std::uint8_t attr) { interpreter_.SetAttribute(attr); }
+  // The BIOS text attribute colours only the two clears below; the output
+  // stream keeps the colours its own sequences set.
+  void SetTextAttribute(std::uint8_t attr) { text_attr_ = attr; }
   void ClearScreen();        // whole screen in the text attribute, cursor home
   void ClearToEndOfLine();   // from the cursor, in the text attribute
 
@@ -67,6 +69,7 @@ class LocalConsole {
  private:
   ScreenMemory screen_;
   AnsiInterpreter interpreter_;
+  std::uint8_t text_attr_ = 0x07;
   std::unique_ptr<ConsoleView> view_;
   std::unique_ptr<Keyboard> keyboard_;
   std::function<void(LocalConsole&, bool)> chooser_;  // set by MakeLocalConsole until settled

@@ -9,6 +9,7 @@ namespace fizz {
 namespace {
 
 using testing::DoorFixture;
+using testing::FakeFossil;
 
 std::string Esc(const std::string& rest) { return "\x1B" + rest; }
 
@@ -170,6 +171,20 @@ TEST_F(OutputTest, DoorClrScrClearsBySequenceOrFormFeedAndSparesTheStatusLine) {
   }
 }
 
+TEST_F(OutputTest, TextAfterDoorClrScrInTheSameColoursKeepsThemLocally) {
+  for (const bool status_line : {true, false}) {
+    SCOPED_TRACE(status_line ? "status line" : "no status line");
+    RemoteAnsi();
+    QuietTimers();
+    door.state.StatusLineOn = status_line;
+    door.DoorWrite(0, 14, 0, "before");
+    door.DoorClrScr();
+    door.DoorWrite(0, 14, 0, "after");
+    EXPECT_EQ(fake.console->Screen().At(1, 1).ch, 'a');
+    EXPECT_EQ(fake.console->Screen().At(1, 1).attr, 0x0E);
+  }
+}
+
 TEST_F(OutputTest, SnoopOffHidesTheCallersTextButNotTheKitsOwnLocalOutput) {
   RemoteAnsi();
   door.state.LocalDisplay = false;
@@ -250,6 +265,65 @@ TEST_F(OutputTest, ProtectStatusLinesKeepsTheColumnAndLeavesHigherRowsAlone) {
   EXPECT_EQ(fake.ScreenRow(1).substr(0, 6), "second");
   EXPECT_EQ(fake.console->CursorRow(), 23);
   EXPECT_EQ(fake.console->CursorColumn(), 5);
+}
+
+// Stands in front of the fake driver: after each byte sent the output buffer
+// is full until the clock has moved on by kDrainMs, and with drop_carrier set
+// the first byte sent is the last the line carries.
+class FillingDriver final : public FossilDriver {
+ public:
+  static constexpr int kDrainMs = 50;
+
+  FillingDriver(FakeFossil& inner, ManualClock& clock) : inner_(inner), clock_(clock) {}
+  void Int14(FossilRegisters& regs) override {
+    FakeFossil::Port& port = inner_.ports[0];
+    port.room_to_send = !Full();
+    const bool transmit = regs.ah() == fossil::kTransmit;
+    inner_.Int14(regs);
+    if (!transmit) return;
+    room_at_ms_ = clock_.DelayedMs() + kDrainMs;
+    if (drop_carrier) port.carrier = false;
+  }
+  int WaitHandle() const override { return -1; }
+  bool Full() const { return clock_.DelayedMs() < room_at_ms_; }
+
+  bool drop_carrier = false;
+
+ private:
+  FakeFossil& inner_;
+  ManualClock& clock_;
+  std::int64_t room_at_ms_ = 0;
+};
+
+class AnsiLineRoomTest : public ::testing::Test, protected DoorFixture {
+ protected:
+  AnsiLineRoomTest() {
+    paced.state.LocalMode = false;
+    paced.state.LastMinute = 10 * 60;
+    fake.fossil.ports[0].initialised = true;
+  }
+  FillingDriver driver{fake.fossil, fake.clock};
+  Platform platform{fake.clock, fake.random, fake.environment, driver, *fake.console, fake.waiter, fake.signals,
+                    fake.hardware};
+  Door paced{platform};
+};
+
+TEST_F(AnsiLineRoomTest, EachByteWaitsForRoomInTheDriversBuffer) {
+  paced.DoorWriteAnsiLine(0, 0, 15, 0, "ab");
+  EXPECT_EQ(fake.fossil.ports[0].sent, "ab");
+  EXPECT_FALSE(driver.Full()) << "the line returned before the driver had room after its last byte";
+}
+
+TEST_F(AnsiLineRoomTest, CarrierLostWhileWaitingForRoomEndsTheVisitAtOnce) {
+  driver.drop_carrier = true;
+  try {
+    paced.DoorWriteAnsiLine(0, 0, 15, 0, "ab");
+    ADD_FAILURE() << "the line was written with no carrier";
+  } catch (const ExitRequest& end) {
+    EXPECT_EQ(end.reason, 1);
+  }
+  EXPECT_EQ(fake.fossil.ports[0].sent, "a");
+  EXPECT_LT(fake.clock.DelayedMs(), 1000) << "it waited for room on a line that had gone";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "exit/program_end.h"
 #include "support/fake_platform.h"
 #include "support/scratch_dir.h"
 
@@ -93,6 +94,22 @@ TEST_F(ShowFileTest, FileIsLeftWithTheArchiveAttributeOnly) {
   const auto perms = std::filesystem::status(path).permissions();
   EXPECT_NE(perms & std::filesystem::perms::owner_write, std::filesystem::perms::none);
   EXPECT_EQ(fake.fossil.ports[0].sent, kClear + "x\r\n");
+}
+
+TEST_F(ShowFileTest, ReadErrorIsRunTimeError100) {
+  // Nothing is mapped at address 0, so reading this process's memory from the
+  // start of the file fails.
+  const std::string unreadable = "/proc/self/mem";
+  if (!std::filesystem::exists(unreadable)) GTEST_SKIP() << "no " << unreadable;
+  try {
+    door.DoorShowFile(unreadable);
+    ADD_FAILURE() << "the read error went unnoticed";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.number, 100);
+    EXPECT_NE(error.address.segment, 0) << "the file has no number for the error log";
+    EXPECT_EQ(error.address.segment, SourceFileNumber("door/show_file.cpp"));
+  }
+  EXPECT_EQ(fake.fossil.ports[0].sent, kClear);
 }
 
 }  // namespace

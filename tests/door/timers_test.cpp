@@ -80,6 +80,16 @@ TEST_F(TimersTest, ACallerWithOneMinuteLeftIsDroppedAtTheFirstMinuteChange) {
   EXPECT_EQ(door.state.TimeLeft, 0);
 }
 
+TEST_F(TimersTest, TheStatusLineShowsTheTimeUsedUpBeforeTheCallerIsDropped) {
+  door.state.StatusLineOn = true;
+  door.state.StatusTop[1] = "top ~R";
+  door.state.StatusBottom[1] = "bottom ~R";
+  door.state.TimeLeft = 1;
+  EXPECT_EQ(ExitReasonOf([&] { door.MinuteTick(); }), 2);
+  EXPECT_EQ(fake.ScreenRow(24).substr(1, 9), "top 0 Min");
+  EXPECT_EQ(fake.ScreenRow(25).substr(1, 12), "bottom 0 Min");
+}
+
 TEST_F(TimersTest, InactivityCountsOnlyDuringKeyWaits) {
   Checked();
   door.state.TimeLeft = 60;

@@ -159,17 +159,6 @@ TEST(AnsiInterpreterTest, BellIsReportedOnceForEachBel) {
   EXPECT_FALSE(interpreter.BellRung());
 }
 
-TEST(AnsiInterpreterTest, SetAttributeIsThePenThatSgrChanges) {
-  ScreenMemory screen;
-  AnsiInterpreter interpreter(screen, Profile::DosConsole);
-  interpreter.SetAttribute(0x9E);  // blinking yellow on blue
-  interpreter.Feed("a");
-  interpreter.Feed(kCsi + "31mb");  // only the foreground changes; bright stays
-  EXPECT_EQ(screen.At(1, 1).attr, 0x9E);
-  EXPECT_EQ(screen.At(1, 2).attr, 0x9C);
-  EXPECT_EQ(interpreter.Attribute(), 0x9C);
-}
-
 TEST(AnsiInterpreterTest, MoveCursorIsClampedToTheScreen) {
   ScreenMemory screen;
   AnsiInterpreter interpreter(screen, Profile::DosConsole);

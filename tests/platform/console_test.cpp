@@ -99,6 +99,22 @@ TEST_F(LocalConsoleTest, ClearToEndOfLineLeavesTheCursorAndTheStartOfTheRow) {
   EXPECT_EQ(console.Screen().At(2, 1).ch, 'n');
 }
 
+TEST_F(LocalConsoleTest, TextAttributeLeavesTheColoursOfTheOutputStreamAlone) {
+  console.Write("\x1b[1;33m");
+  console.SetTextAttribute(0x07);
+  console.ClearScreen();
+  console.Write("a");
+  console.ClearToEndOfLine();
+  EXPECT_EQ(console.Screen().At(1, 1).attr, 0x0E);
+  EXPECT_EQ(console.Screen().At(1, 2).attr, 0x07);
+
+  // The stream's own clears use the stream's colours.
+  console.Write("\x1b[K");
+  EXPECT_EQ(console.Screen().At(1, 2).attr, 0x0E);
+  console.Write("\x1b[2J");
+  EXPECT_EQ(console.Screen().At(25, 80).attr, 0x0E);
+}
+
 TEST_F(LocalConsoleTest, ConsoleWithItsOwnDevicesIgnoresSettle) {
   console.Settle(true);
   console.Write("x");
