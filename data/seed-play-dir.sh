@@ -13,16 +13,7 @@ fi
 data=$1
 play=$2
 
-mkdir -p "$play"
-
-# The door marks a screen file read-only while it shows it; remove before copying.
-for screen in '!FIZZ11a.ASC' '!fizz11c.asc' '!FIZZ11b.ASC'; do
-  rm -f "$play/$screen"
-  cp "$data/$screen" "$play/$screen"
-done
-
-[ -e "$play/!fizz11.dat" ] || cp "$data/!fizz11.dat" "$play/!fizz11.dat"
-[ -e "$play/!FIZZ10.DAT" ] || : >"$play/!FIZZ10.DAT"
+sh "$(dirname "$0")/install-game-files.sh" "$data" "$play"
 
 # DOS text files: every line ends in CR LF.
 crlf() {
