@@ -44,6 +44,15 @@ class SeasonPlayer {
   int news_ = 0;
 };
 
+// The table is drawn at fixed places and ends with its prompt on row 19. The
+// door clears the console through the BIOS, which the output stream does not
+// carry, so an older table may still stand in the stream's picture: wait for
+// the new one's own last line.
+bool WaitForTable(Visit& visit) {
+  return visit.WaitForRow(2, "- Highscores for The Fizzwell Stand -") &&
+         visit.WaitForRow(19, "Press [ANY KEY] to continue..");
+}
+
 std::string MoneyOnTheGameScreen(const Visit& visit) {
   const std::string row = visit.Row(17);
   const std::size_t end = row.find(' ', 24);
@@ -87,8 +96,7 @@ TEST(SeasonVisitTest, PlaysFourWeeksRanksTheScoreAndPublishesIt) {
   }
   visit.Keys("Y\r");
 
-  ASSERT_TRUE(visit.WaitFor("- Highscores for The Fizzwell Stand -")) << visit.Screen();
-  ASSERT_TRUE(visit.WaitFor("Press [ANY KEY] to continue..")) << visit.Screen();
+  ASSERT_TRUE(WaitForTable(visit)) << visit.Screen();
   EXPECT_EQ(visit.Row(7).substr(6, 2), "1.") << visit.Screen();
   EXPECT_EQ(visit.Row(7).substr(11, 8), "Jane Doe") << visit.Screen();
   EXPECT_EQ(visit.Row(7).substr(36, money.size() + 1), "$" + money) << visit.Screen();
@@ -98,8 +106,7 @@ TEST(SeasonVisitTest, PlaysFourWeeksRanksTheScoreAndPublishesIt) {
   // Menu choice 3 reads the table back from the file.
   ASSERT_TRUE(visit.WaitFor("Your choice:")) << visit.Screen();
   visit.Keys("3");
-  ASSERT_TRUE(visit.WaitFor("- Highscores for The Fizzwell Stand -")) << visit.Screen();
-  ASSERT_TRUE(visit.WaitFor("Press [ANY KEY] to continue..")) << visit.Screen();
+  ASSERT_TRUE(WaitForTable(visit)) << visit.Screen();
   EXPECT_EQ(visit.Row(7).substr(36, money.size() + 1), "$" + money) << visit.Screen();
   visit.Keys(" ");
   ASSERT_TRUE(visit.WaitFor("Your choice:")) << visit.Screen();
