@@ -17,12 +17,14 @@
 #include "platform/waiting.h"
 
 int main(int argc, char** argv) {
+  // First made, last gone: the handlers stay until the driver has drained, so
+  // a SIGTERM then cannot kill the door, and the drain sees a SIGHUP.
+  fizz::ProcessSignals signals;
   fizz::SystemClock clock;
   fizz::SeededRandom random;
   fizz::ProcessEnvironment environment;
   std::unique_ptr<fizz::FossilDriver> fossil = fizz::MakeVirtualFossil(environment);
   std::unique_ptr<fizz::LocalConsole> console = fizz::MakeLocalConsole();
-  fizz::ProcessSignals signals;
   fizz::PollWaiter waiter(*console, *fossil, signals);
   fizz::ModernPc hardware;
   fizz::Platform platform{clock, random, environment, *fossil, *console, waiter, signals, hardware};

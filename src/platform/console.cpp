@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/cp437.h"
@@ -49,6 +50,13 @@ class PendingView final : public ConsoleView {
   bool handed_over_ = false;
 };
 
+bool InputIsTheOutputTerminal() {
+  struct stat in {};
+  struct stat out {};
+  return isatty(STDIN_FILENO) == 1 && fstat(STDIN_FILENO, &in) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+         in.st_rdev == out.st_rdev;
+}
+
 void ChooseDevices(LocalConsole& console, std::unique_ptr<ConsoleView>& view, std::unique_ptr<Keyboard>& keyboard,
                    bool caller_on_standard_streams) {
   auto& pending = static_cast<PendingView&>(*view);
@@ -58,15 +66,23 @@ void ChooseDevices(LocalConsole& console, std::unique_ptr<ConsoleView>& view, st
     keyboard = std::make_unique<NoKeyboard>();
     return;
   }
-  if (isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1) {
-    std::unique_ptr<CursesView> curses = CursesView::Start();
+  // A terminal on standard output gets only cells, never the raw stream with
+  // its echoes of what the caller typed. Its keys come through curses when
+  // standard input is that terminal too, and raw from standard input else.
+  if (isatty(STDOUT_FILENO) == 1) {
+    const bool keys_from_terminal = InputIsTheOutputTerminal();
+    std::unique_ptr<CursesView> curses = CursesView::Start(keys_from_terminal);
     if (curses == nullptr) {
       pending.ShowOnlyAtEnd();
       keyboard = std::make_unique<RawKeyboard>();
       return;
     }
     pending.HandOver();
-    keyboard = std::make_unique<CursesKeyboard>(*curses);
+    if (keys_from_terminal) {
+      keyboard = std::make_unique<CursesKeyboard>(*curses);
+    } else {
+      keyboard = std::make_unique<RawKeyboard>();
+    }
     view = std::move(curses);
     console.Present();
     return;

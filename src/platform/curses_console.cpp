@@ -7,6 +7,7 @@
 #define NCURSES_NOMACROS
 #include <ncursesw/curses.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include "platform/cp437.h"
@@ -24,6 +25,13 @@ constexpr std::array<short, 8> kPcToCurses = {COLOR_BLACK, COLOR_BLUE,    COLOR_
 // decoder makes the Alt-D decision.
 constexpr int kCursesEscapeDelayMs = 25;
 
+// Curses answers "no key" both when none was typed and when the terminal has
+// hung up; poll tells the two apart.
+bool TerminalHungUp() {
+  pollfd entry{STDIN_FILENO, POLLIN, 0};
+  return poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 std::int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -31,14 +39,19 @@ std::int64_t NowMs() {
 
 }  // namespace
 
-std::unique_ptr<CursesView> CursesView::Start() {
+std::unique_ptr<CursesView> CursesView::Start(bool keys_from_terminal) {
   std::setlocale(LC_ALL, "");
-  screen* terminal = newterm(nullptr, stdout, stdin);
-  if (terminal == nullptr) return nullptr;
-  return std::unique_ptr<CursesView>(new CursesView(terminal));
+  FILE* input = keys_from_terminal ? nullptr : std::fopen("/dev/null", "re");
+  if (!keys_from_terminal && input == nullptr) return nullptr;
+  screen* terminal = newterm(nullptr, stdout, keys_from_terminal ? stdin : input);
+  if (terminal == nullptr) {
+    if (input != nullptr) std::fclose(input);
+    return nullptr;
+  }
+  return std::unique_ptr<CursesView>(new CursesView(terminal, input));
 }
 
-CursesView::CursesView(screen* terminal) : terminal_(terminal) {
+CursesView::CursesView(screen* terminal, FILE* input) : terminal_(terminal), input_(input) {
   set_term(terminal_);
   raw();
   noecho();
@@ -53,6 +66,7 @@ CursesView::CursesView(screen* terminal) : terminal_(terminal) {
 CursesView::~CursesView() {
   endwin();
   delscreen(terminal_);
+  if (input_ != nullptr) std::fclose(input_);
   // The sysop keeps the last screen (the farewell) once the program is gone.
   WriteAllBytes(STDOUT_FILENO, ScreenAsText(shown_));
 }
@@ -119,7 +133,7 @@ void CursesView::Redraw() {
 void CursesView::Beep() { beep(); }
 
 bool CursesKeyboard::KeyPressed() {
-  if (keys_.empty()) ReadTerminal();
+  if (keys_.empty() && !at_end_) ReadTerminal();
   return !keys_.empty();
 }
 
@@ -140,7 +154,10 @@ void CursesKeyboard::ReadTerminal() {
     const int got = wget_wch(stdscr, &ch);
     KeyDecoder::Result result;
     if (got == ERR) {
-      if (wait_ms == 0) break;
+      if (wait_ms == 0) {
+        at_end_ = TerminalHungUp();
+        break;
+      }
       result = decoder_.Idle(NowMs());
     } else if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
       view_.Redraw();

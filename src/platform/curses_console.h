@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -19,7 +20,9 @@ namespace fizz {
 class CursesView final : public ConsoleView {
  public:
   // Null when the terminal cannot be driven (no terminal description, say).
-  static std::unique_ptr<CursesView> Start();
+  // Without keys from the terminal, curses reads its input from /dev/null
+  // and the keys come from elsewhere.
+  static std::unique_ptr<CursesView> Start(bool keys_from_terminal);
   ~CursesView() override;
   CursesView(const CursesView&) = delete;
   CursesView& operator=(const CursesView&) = delete;
@@ -30,12 +33,13 @@ class CursesView final : public ConsoleView {
   void Redraw();  // the whole screen again, after the terminal changed size
 
  private:
-  explicit CursesView(screen* terminal);
+  CursesView(screen* terminal, FILE* input);
   void SetUpColours();
   void Draw(int row, int column, Cell cell);
   short PairFor(std::uint8_t foreground, std::uint8_t background);
 
   screen* terminal_ = nullptr;
+  FILE* input_ = nullptr;  // opened here when curses does not read the terminal
   ScreenMemory shown_;
   int cursor_row_ = 1;
   int cursor_column_ = 1;
@@ -52,7 +56,8 @@ class CursesKeyboard final : public Keyboard {
   explicit CursesKeyboard(CursesView& view) : view_(view) {}
   bool KeyPressed() override;
   std::uint8_t ReadKey() override;
-  int WaitHandle() const override { return 0; }
+  // Once the terminal has hung up there is nothing to wait on.
+  int WaitHandle() const override { return at_end_ ? -1 : 0; }
 
  private:
   void ReadTerminal();
@@ -60,6 +65,7 @@ class CursesKeyboard final : public Keyboard {
   CursesView& view_;
   KeyDecoder decoder_;
   std::deque<std::uint8_t> keys_;
+  bool at_end_ = false;  // the sysop's terminal is gone: no key comes again
 };
 
 }  // namespace fizz

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/signal_flags.h"
+
 namespace fizz::files {
 
 namespace {
@@ -445,8 +447,10 @@ ExclusiveLock::ExclusiveLock(std::string_view dos_lock_name) {
   // one; a read-only descriptor still takes the lock.
   if (fd_ < 0) fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return;
+  // Queued behind a holder that never lets go, only an end signal frees this
+  // node: it gives up the wait, so the door can end.
   while (flock(fd_, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
+    if (errno == EINTR && !EndSignalArrived()) continue;
     close(fd_);
     fd_ = -1;
     return;

@@ -1,6 +1,8 @@
 #include "platform/fossil.h"
 
 #include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -41,10 +43,12 @@ struct Port {
 enum class Wait { Ready, TimedOut, Interrupted };
 
 // Blocks until fd has the event or timeout_ms passes (-1: no limit). An end
-// signal interrupts; any other signal only restarts the wait.
+// signal interrupts, also one that was handled before the wait began; any
+// other signal only restarts the wait.
 Wait WaitFor(int fd, short event, int timeout_ms) {
   const Steady::time_point deadline = Steady::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
+    if (EndSignalArrived()) return Wait::Interrupted;
     int left_ms = -1;
     if (timeout_ms >= 0) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Steady::now()).count();
@@ -86,6 +90,7 @@ class VirtualFossil final : public FossilDriver {
       if (function == kStatus) regs.ax = 0;  // no data, no carrier
       return;
     }
+    NoticeEndSignal(*port);
     switch (function) {
       case kTransmit:
         Transmit(*port, regs);
@@ -202,6 +207,12 @@ class VirtualFossil final : public FossilDriver {
     return static_cast<std::uint16_t>((ah << 8) | al);
   }
 
+  // SIGHUP or SIGTERM means the caller is gone or the door must go: from then
+  // on the line is treated as carrier lost, so nothing waits on it any more.
+  static void NoticeEndSignal(Port& port) {
+    if (port.carrier && EndSignalArrived()) LoseCarrier(port);
+  }
+
   static void LoseCarrier(Port& port) {
     port.carrier = false;
     port.transmit.clear();  // nobody is there to read it
@@ -247,8 +258,9 @@ class VirtualFossil final : public FossilDriver {
   }
 
   // Whatever is still buffered when the driver goes reaches the caller,
-  // unless the line is dead or stalled.
+  // unless the line is dead or stalled, or an end signal came.
   void Drain(Port& port) const {
+    NoticeEndSignal(port);
     while (port.carrier && !port.stalled && !port.transmit.empty()) {
       if (WaitForProgress(port, timeouts_.drain_at_close_ms) != Wait::Ready) return;
     }
@@ -265,6 +277,21 @@ class NoFossil final : public FossilDriver {
   void Int14(FossilRegisters&) override {}
   int WaitHandle() const override { return -1; }
 };
+
+bool SameFile(int fd, int other_fd) {
+  struct stat one {};
+  struct stat other {};
+  return fstat(fd, &one) == 0 && fstat(other_fd, &other) == 0 && one.st_dev == other.st_dev &&
+         one.st_ino == other.st_ino;
+}
+
+// A descriptor line may be the standard streams under another name.
+bool OnStandardStreams(const LineSetting& setting) {
+  if (setting.kind == LineSetting::Kind::StandardStreams) return true;
+  if (setting.kind != LineSetting::Kind::Descriptor) return false;
+  if (setting.fd == STDIN_FILENO || setting.fd == STDOUT_FILENO) return true;
+  return SameFile(setting.fd, STDIN_FILENO) || SameFile(setting.fd, STDOUT_FILENO);
+}
 
 bool NoDriverLoaded(const Environment& environment) {
   return LineSettingFor(environment, 0).kind == LineSetting::Kind::None;
@@ -285,7 +312,7 @@ std::unique_ptr<FossilDriver> MakeVirtualFossil(const Environment& environment) 
 // warning on the local console.
 bool CallerOnStandardStreams(const Environment& environment, int port) {
   if (port < 0 || port >= static_cast<int>(kPorts) || NoDriverLoaded(environment)) return false;
-  return LineSettingFor(environment, port).kind == LineSetting::Kind::StandardStreams;
+  return OnStandardStreams(LineSettingFor(environment, port));
 }
 
 }  // namespace fizz

@@ -3,8 +3,9 @@
 namespace fizz {
 
 // True once SIGHUP or SIGTERM has reached the process (while a ProcessSignals
-// is installed), so a sleep or a wait inside the platform can give up early
-// and let the next timer check end the visit.
+// is installed; making one starts afresh, its end does not forget), so a sleep
+// or a wait inside the platform can give up early and let the next timer check
+// end the visit.
 bool EndSignalArrived();
 
 }  // namespace fizz

@@ -73,8 +73,8 @@ ProcessSignals::~ProcessSignals() {
   if (write_fd >= 0) close(write_fd);
   if (wake_read_fd >= 0) close(wake_read_fd);
   wake_read_fd = -1;
-  hang_up_received = 0;
-  terminate_received = 0;
+  // The flags stay: what runs after (the driver's last drain) must still see
+  // that the caller is gone.
 }
 
 bool ProcessSignals::HangUpReceived() { return hang_up_received != 0; }

@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "door/door.h"
 #include "game/game.h"
 #include "platform/files.h"
 #include "scores/high_scores.h"
@@ -14,10 +15,17 @@ namespace {
 // unlocked and the table file's own opens say what is wrong.
 constexpr std::string_view kTableLock = "!FIZZ10.LCK";
 
+// A lock not taken because an end signal stopped the wait for it ends the
+// visit here, before the steps could run unlocked.
+void EndIfSignalled(Game& game, const files::ExclusiveLock& lock) {
+  if (!lock.Held()) game.door.CheckTimers();
+}
+
 }  // namespace
 
 void LoadAndCheckMonth(Game& game) {
   files::ExclusiveLock lock(kTableLock);
+  EndIfSignalled(game, lock);
   LoadHighScores(game);
   CheckTableMonth(game);
 }
@@ -26,6 +34,7 @@ void LoadAndCheckMonth(Game& game) {
 // this node's read and its write, so no node's score is lost.
 void RankSeason(Game& game) {
   files::ExclusiveLock lock(kTableLock);
+  EndIfSignalled(game, lock);
   LoadHighScores(game);
   RankScore(game);
   if (game.newHighScore) SaveHighScores(game);
@@ -35,6 +44,7 @@ void RankSeason(Game& game) {
 // node's copy back, which may be older than the file.
 void RefreshForBulletins(Game& game) {
   files::ExclusiveLock lock(kTableLock);
+  EndIfSignalled(game, lock);
   LoadHighScores(game);
 }
 

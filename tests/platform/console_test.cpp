@@ -10,6 +10,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -329,6 +331,101 @@ TEST_F(StandardStreamsTest, UnsettledConsoleOnATerminalLeavesTheScreenAsText) {
   }
   close(master);
   EXPECT_EQ(text, "Missing \u25a0\n\n end\n");
+}
+
+// The sysop's terminal on a pseudo-terminal, driven by a console made in a
+// child process (curses state belongs to the process). The child reports
+// through its exit code; the test reads what reached the terminal.
+class SysopTerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(openpty(&controller_, &terminal_, nullptr, nullptr, nullptr), 0); }
+  void TearDown() override {
+    if (controller_ >= 0) close(controller_);
+    if (terminal_ >= 0) close(terminal_);
+  }
+
+  // Runs child with the terminal as standard output and `input` as standard
+  // input; what the terminal showed is collected while it runs.
+  template <class Child>
+  void Run(int input, Child child) {
+    child_ = fork();
+    ASSERT_GE(child_, 0);
+    if (child_ == 0) {
+      setenv("TERM", "xterm", 1);
+      dup2(input, STDIN_FILENO);
+      dup2(terminal_, STDOUT_FILENO);
+      close(controller_);
+      _exit(child());
+    }
+    close(terminal_);
+    terminal_ = -1;
+  }
+
+  // Reads the terminal until the child is gone (EIO) or nothing comes for 2 s.
+  void ReadUntilQuiet() {
+    char buffer[4096];
+    pollfd entry{controller_, POLLIN, 0};
+    while (poll(&entry, 1, 2000) > 0) {
+      const ssize_t got = read(controller_, buffer, sizeof buffer);
+      if (got <= 0) break;
+      shown_.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+
+  int ExitCode() {
+    int status = 0;
+    if (waitpid(child_, &status, 0) != child_ || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
+
+  int controller_ = -1;
+  int terminal_ = -1;
+  pid_t child_ = -1;
+  std::string shown_;
+};
+
+TEST_F(SysopTerminalTest, WithKeysOnAPipeOnlyCellsReachTheTerminal) {
+  Pipe keys;
+  ASSERT_EQ(write(keys.fds[1], "k", 1), 1);
+  Run(keys.fds[0], [] {
+    auto console = MakeLocalConsole();
+    console->Settle(false);
+    console->Write("\x1b]2;evil\x07" "caller");  // an echo of what a caller typed
+    console->Present();
+    if (!console->KeyPressed() || console->ReadKey() != 'k') return 2;
+    return 0;
+  });
+  ReadUntilQuiet();
+  EXPECT_EQ(ExitCode(), 0);
+  EXPECT_NE(shown_.find("caller"), std::string::npos);
+  EXPECT_EQ(shown_.find("\x1b]2;"), std::string::npos);
+}
+
+// After the sysop's terminal hangs up, the keyboard is at its end instead of
+// being ready to read nothing for ever.
+TEST_F(SysopTerminalTest, AHungUpTerminalEndsTheKeyboard) {
+  Pipe ready;
+  const int terminal = terminal_;
+  const int ready_fd = ready.fds[1];
+  Run(terminal, [ready_fd] {
+    auto console = MakeLocalConsole();
+    console->Settle(false);
+    console->Present();
+    if (console->WaitHandle() != 0) return 2;
+    if (write(ready_fd, "r", 1) != 1) return 3;
+    for (int i = 0; i < 200 && console->WaitHandle() != -1; ++i) {
+      console->KeyPressed();
+      usleep(10'000);
+    }
+    if (console->WaitHandle() != -1) return 4;
+    return console->KeyPressed() ? 5 : 0;
+  });
+  ready.CloseWrite();
+  char byte = 0;
+  ASSERT_EQ(read(ready.fds[0], &byte, 1), 1);
+  close(controller_);
+  controller_ = -1;
+  EXPECT_EQ(ExitCode(), 0);
 }
 
 }  // namespace

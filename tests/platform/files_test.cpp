@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/in_child_process.h"
+#include "platform/signals.h"
 #include "support/scratch_dir.h"
 
 namespace fizz::files {
@@ -410,6 +412,26 @@ TEST(ExclusiveLock, ASecondHolderWaitsForTheFirst) {
   first.reset();
   second.join();
   EXPECT_TRUE(second_holds);
+}
+
+// A holder that never lets go (here another open of the file, which flock
+// treats as a separate holder); SIGTERM must still free the waiting node.
+TEST(ExclusiveLock, AnEndSignalGivesUpTheWaitBehindAStuckHolder) {
+  ScratchDir scratch;
+  fizz::testing::InChildProcess([] {
+    alarm(5);  // a wait that never ends kills the child, which fails the test
+    ProcessSignals signals;
+    const int holder = open("!FIZZ10.LCK", O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    const pthread_t waiting = pthread_self();
+    std::thread signaller([waiting] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      pthread_kill(waiting, SIGTERM);
+    });
+    ExclusiveLock lock("!FIZZ10.LCK");
+    signaller.join();
+    EXPECT_FALSE(lock.Held());
+  });
 }
 
 // Nodes may run as different users: one that may not write the lock file

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/in_child_process.h"
+#include "platform/signals.h"
 #include "platform/virtual_fossil.h"
 #include "support/fakes.h"
 
@@ -266,6 +268,61 @@ TEST_F(VirtualFossilTest, WhatIsBufferedReachesTheCallerWhenTheDriverGoes) {
   EXPECT_FALSE(fcntl(ours_, F_GETFL) & O_NONBLOCK);  // given back as it was found
 }
 
+// A caller that reads nothing, with the line's own buffers full and more
+// bytes held in the driver: any wait on it would run its full time. The
+// driver lives only in a child process, which raises the end signal.
+class StuckCallerTest : public VirtualFossilTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void FillTheLine() {
+    int small = 4096;
+    setsockopt(ours_, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    setsockopt(peer_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    timeouts_.transmit_ms = 3000;
+    timeouts_.drain_at_close_ms = 3000;
+    Open();
+    while (Status().ah() & kEmpty) Send(std::string(100, 'x'));
+  }
+
+  template <class Step>
+  static std::chrono::steady_clock::duration Timed(Step step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::steady_clock::now() - start;
+  }
+};
+
+// The signal came before the waits, not during them: each wait must still see
+// it and give up at once.
+TEST_P(StuckCallerTest, AfterAnEndSignalTheLineIsCarrierLostAndNothingWaits) {
+  testing::InChildProcess([this] {
+    FillTheLine();
+    ProcessSignals signals;
+    raise(GetParam());
+    bool timed_out = false;
+    const auto sending = Timed([&] {
+      for (int i = 0; i < 5000 && !timed_out; ++i) {
+        timed_out = (Call(Driver(), 0x01, 'y', kPort).ah() & kTimedOut) != 0;
+      }
+    });
+    EXPECT_LT(sending, std::chrono::milliseconds(1000));
+    EXPECT_FALSE(timed_out);
+    EXPECT_FALSE(Status().al() & kCarrier);
+    EXPECT_EQ(Driver().WaitHandle(), -1);
+  });
+}
+
+TEST_P(StuckCallerTest, AfterAnEndSignalTheDriverDoesNotDrainAtTheEnd) {
+  testing::InChildProcess([this] {
+    FillTheLine();
+    ProcessSignals signals;
+    raise(GetParam());
+    EXPECT_LT(Timed([this] { driver_.reset(); }), std::chrono::milliseconds(1000));
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StuckCallerTest, ::testing::Values(SIGHUP, SIGTERM),
+                         [](const auto& info) { return info.param == SIGHUP ? "HangUp" : "Terminate"; });
+
 struct UnavailableCase {
   std::string name;
   std::string setting;
@@ -322,9 +379,14 @@ struct StreamsCase {
   bool on_standard_streams;
 };
 
+int CopyOfStdout() {
+  static const int copy = dup(STDOUT_FILENO);
+  return copy;
+}
+
 class CallerOnStandardStreamsTable : public ::testing::TestWithParam<StreamsCase> {};
 
-TEST_P(CallerOnStandardStreamsTable, IsTrueForAStdioLine) {
+TEST_P(CallerOnStandardStreamsTable, IsTrueForALineOnTheStandardStreams) {
   testing::FakeEnvironment environment;
   environment.values = GetParam().settings;
   EXPECT_EQ(CallerOnStandardStreams(environment, GetParam().port), GetParam().on_standard_streams);
@@ -335,7 +397,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StreamsCase{"DefaultIsStdio", {}, 0, true},
                       StreamsCase{"EmptySettingIsStdio", {{"FOSSIL_COM3", ""}}, 2, true},
                       StreamsCase{"ExplicitStdio", {{"FOSSIL_COM2", "STDIO"}}, 1, true},
-                      StreamsCase{"Descriptor", {{"FOSSIL_COM2", "fd:5"}}, 1, false},
+                      StreamsCase{"Descriptor", {{"FOSSIL_COM2", "fd:" + std::to_string(PipeReadEnd())}}, 1, false},
+                      StreamsCase{"StandardInputByNumber", {{"FOSSIL_COM1", "fd:0"}}, 0, true},
+                      StreamsCase{"StandardOutputByNumber", {{"FOSSIL_COM1", "fd:1"}}, 0, true},
+                      StreamsCase{"CopyOfStandardOutput", {{"FOSSIL_COM1", "fd:" + std::to_string(CopyOfStdout())}}, 0,
+                                  true},
+                      StreamsCase{"ClosedDescriptor", {{"FOSSIL_COM1", "fd:999"}}, 0, false},
                       StreamsCase{"OtherPortsSetting", {{"FOSSIL_COM2", "fd:5"}}, 0, true},
                       StreamsCase{"NoDriverAtAll", {{"FOSSIL_COM1", "none"}}, 1, false},
                       StreamsCase{"NoSuchPort", {}, 4, false}),

@@ -16,7 +16,9 @@
 #include "platform/console.h"
 #include "platform/fossil.h"
 #include "platform/virtual_fossil.h"
+#include "platform/signal_flags.h"
 #include "platform/waiting.h"
+#include "platform/in_child_process.h"
 #include "support/fakes.h"
 
 namespace fizz {
@@ -52,18 +54,35 @@ class DelayedSignal {
 };
 
 TEST(ProcessSignals, HangUpAndTerminateSetTheirFlagsAndWakeThePipe) {
-  ProcessSignals signals;
-  EXPECT_FALSE(signals.HangUpReceived());
-  EXPECT_FALSE(signals.TerminateReceived());
-  EXPECT_FALSE(Readable(signals.WakeHandle()));
+  testing::InChildProcess([] {
+    ProcessSignals signals;
+    EXPECT_FALSE(signals.HangUpReceived());
+    EXPECT_FALSE(signals.TerminateReceived());
+    EXPECT_FALSE(Readable(signals.WakeHandle()));
 
-  raise(SIGHUP);
-  EXPECT_TRUE(signals.HangUpReceived());
-  EXPECT_FALSE(signals.TerminateReceived());
-  EXPECT_TRUE(Readable(signals.WakeHandle()));
+    raise(SIGHUP);
+    EXPECT_TRUE(signals.HangUpReceived());
+    EXPECT_FALSE(signals.TerminateReceived());
+    EXPECT_TRUE(Readable(signals.WakeHandle()));
 
-  raise(SIGTERM);
-  EXPECT_TRUE(signals.TerminateReceived());
+    raise(SIGTERM);
+    EXPECT_TRUE(signals.TerminateReceived());
+  });
+}
+
+// The driver drains after the handlers' owner has gone; it must still see
+// that the caller hung up. A new owner starts afresh.
+TEST(ProcessSignals, AnEndSignalIsRememberedAfterTheHandlersGo) {
+  testing::InChildProcess([] {
+    {
+      ProcessSignals signals;
+      raise(SIGHUP);
+    }
+    EXPECT_TRUE(EndSignalArrived());
+    ProcessSignals again;
+    EXPECT_FALSE(EndSignalArrived());
+    EXPECT_FALSE(again.HangUpReceived());
+  });
 }
 
 TEST(ProcessSignals, IgnoresBrokenPipesAndGivesTheOldHandlersBack) {
@@ -78,15 +97,17 @@ TEST(ProcessSignals, IgnoresBrokenPipesAndGivesTheOldHandlersBack) {
 }
 
 TEST(SystemClockDelay, AHangUpCutsThePauseShort) {
-  ProcessSignals signals;
-  SystemClock clock;
-  const Steady::time_point start = Steady::now();
-  {
-    DelayedSignal hang_up(SIGHUP, milliseconds(30));
-    clock.Delay(5000);
-  }
-  EXPECT_LT(Steady::now() - start, milliseconds(2000));
-  EXPECT_TRUE(signals.HangUpReceived());
+  testing::InChildProcess([] {
+    ProcessSignals signals;
+    SystemClock clock;
+    const Steady::time_point start = Steady::now();
+    {
+      DelayedSignal hang_up(SIGHUP, milliseconds(30));
+      clock.Delay(5000);
+    }
+    EXPECT_LT(Steady::now() - start, milliseconds(2000));
+    EXPECT_TRUE(signals.HangUpReceived());
+  });
 }
 
 void IgnoreSignal(int) {}
@@ -182,10 +203,12 @@ TEST_F(PollWaiterTest, SendsWhatTheDriverHoldsBeforeItBlocks) {
 }
 
 TEST_F(PollWaiterTest, WakesForASignalAndDoesNotSpinAfterIt) {
-  raise(SIGHUP);
-  EXPECT_LT(TimeWait(5000), milliseconds(1000));
-  EXPECT_GE(TimeWait(80), milliseconds(80));
-  EXPECT_TRUE(signals_.HangUpReceived());
+  testing::InChildProcess([this] {
+    raise(SIGHUP);
+    EXPECT_LT(TimeWait(5000), milliseconds(1000));
+    EXPECT_GE(TimeWait(80), milliseconds(80));
+    EXPECT_TRUE(signals_.HangUpReceived());
+  });
 }
 
 }  // namespace
