@@ -25,6 +25,10 @@ class Door {
   // game's exit procedure.
   std::int16_t ExitCode = 0;
   std::optional<FaultAddress> ErrorAddr;
+  // Set while the exit steps run: the watch ends nothing more and a line that
+  // has failed is written off, so the farewell or the reason's message still
+  // reaches the local screen and the steps are never held up.
+  bool Ending = false;
 
   // Start-up and utilities (door/startup.cpp, door/utilities.cpp).
   void DoorInit();
@@ -55,6 +59,9 @@ class Door {
   void ComSetDtr(std::uint8_t on);
   void ComFlowControl();
   void DoorHangUp();
+  // Waits, in short steps, until the driver has room to send; false when the
+  // carrier went or 30 s passed first, and at once while the exit steps run.
+  bool WaitForRoomToSend();
 
   // Output, colour and ANSI (door/output.cpp).
   void DoorWriteLn(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink,

@@ -36,16 +36,6 @@ bool InitAnswers(Door& door, std::uint16_t function, std::uint16_t dx) {
   return regs.ax == kSignature;
 }
 
-void WaitForRoomToSend(Door& door) {
-  int waited_ms = 0;
-  while (!door.ComRoomToSend()) {
-    if (!door.ComCarrier()) EndProgram(kCarrierLost);
-    if (waited_ms >= kRoomWaitLimit_ms) EndProgram(kTransmitTimeOut);
-    door.platform.clock.Delay(kRoomPoll_ms);
-    waited_ms += kRoomPoll_ms;
-  }
-}
-
 }  // namespace
 
 bool Door::FossilPresent() {
@@ -72,11 +62,23 @@ void Door::FossilInit(std::uint8_t port) {
   state.FossilActive = InitAnswers(*this, state.FossilInitFunc, port);
 }
 
+bool Door::WaitForRoomToSend() {
+  for (int waited_ms = 0; !ComRoomToSend(); waited_ms += kRoomPoll_ms) {
+    if (Ending || waited_ms >= kRoomWaitLimit_ms || !ComCarrier()) return false;
+    platform.clock.Delay(kRoomPoll_ms);
+  }
+  return true;
+}
+
 void Door::ComSendChar(std::uint8_t byte) {
   if (state.LocalMode) return;
-  if (!state.OutBuffMode) WaitForRoomToSend(*this);
+  if (!state.OutBuffMode && !WaitForRoomToSend()) {
+    // During the exit steps a failed line is written off: the byte is dropped.
+    if (Ending) return;
+    EndProgram(ComCarrier() ? kTransmitTimeOut : kCarrierLost);
+  }
   const FossilRegisters regs = Call(*this, kTransmit, byte, state.ComPort);
-  if (regs.ah() & kTimedOut) EndProgram(kTransmitTimeOut);
+  if ((regs.ah() & kTimedOut) && !Ending) EndProgram(kTransmitTimeOut);
 }
 
 std::uint8_t Door::ComReadChar(std::uint8_t port) { return Call(*this, kReceive, 0, port).al(); }

@@ -20,12 +20,6 @@ constexpr std::string_view kCrLf = "\r\n";
 // PC colour number to ANSI colour digit; the PC orders blue-green-red, ANSI red-green-blue.
 constexpr std::array<char, 8> kAnsiDigit = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
-// While the driver's output buffer is full a screen file waits for room, but
-// not for ever: after this long, or once carrier is gone, it goes on and the
-// next transmit or timer check ends the visit.
-constexpr int kRoomPollMs = 10;
-constexpr int kRoomWaitMs = 30000;
-
 std::string WithCrLf(std::string_view text) { return CutText(std::string(text) + std::string(kCrLf)); }
 
 void WriteLocal(Door& door, std::string_view bytes) { door.platform.console.Write(bytes); }
@@ -54,13 +48,6 @@ void ChangeColours(Door& door, std::uint8_t background, std::uint8_t foreground,
   s.CurBlink = blink;
   door.CheckTimers();
   door.DoorColor(background, foreground, blink);
-}
-
-void WaitForRoomToSend(Door& door) {
-  for (int waited_ms = 0; !door.ComRoomToSend(); waited_ms += kRoomPollMs) {
-    if (waited_ms >= kRoomWaitMs || !door.ComCarrier()) return;
-    door.platform.clock.Delay(kRoomPollMs);
-  }
 }
 
 bool IsClearScreenAt(const std::string& line, std::size_t i) {
@@ -209,7 +196,9 @@ void Door::DoorWriteAnsiLine(std::uint8_t line_end, std::uint8_t background, std
       DoorClrScr();
     }
     EmitChar(*this, line[i]);
-    if (!state.OutBuffMode) WaitForRoomToSend(*this);
+    // A line that cannot take more goes on; the next transmit or timer check
+    // ends the visit.
+    if (!state.OutBuffMode) WaitForRoomToSend();
   }
   platform.console.Present();
   CheckTimers();

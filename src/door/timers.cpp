@@ -53,6 +53,7 @@ void Door::CheckTimers() {
     state.LastMinute = minute;
     MinuteTick();
   }
+  if (Ending) return;
   // A hang-up signal means the caller is gone even when the line itself cannot
   // tell (local mode, or a closed terminal).
   if (platform.signals.HangUpReceived()) EndProgram(kCarrierLost);
@@ -63,6 +64,7 @@ void Door::CheckTimers() {
 void Door::MinuteTick() {
   --state.TimeLeft;
   if (state.StatusLineOn) DoorStatusLine();
+  if (Ending) return;
   if (state.TimeLeft < 1) EndProgram(kTimeUsedUp);
   if (!state.WaitingForKey) return;
   --state.InactivityLeft;

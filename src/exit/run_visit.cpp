@@ -79,6 +79,7 @@ std::int16_t RunTimeErrorNumber(const std::exception& failure) {
 
 int RunVisit(Door& door, const std::function<void()>& visit) {
   Guarded(door, visit);
+  door.Ending = true;
   Guarded(door, [&door] { door.DoorExit(); });
   ReportUnhandledError(door);
   return door.ExitCode & 0xFF;

@@ -55,10 +55,6 @@ std::string Centred(std::string_view text, std::size_t width) {
 
   if (!door.FossilPresent()) {
     door.DosWrite("\aWARNING!  Fossil not detected!\r\n");
-    // Without a driver there is no line to the caller: the exit steps write
-    // on this screen only, and the missing carrier cannot end the visit a
-    // second time with reason 1.
-    door.state.LocalMode = true;
     EndProgram(0);
   }
   door.DosWrite("Fossil detected\r\n");

@@ -7,6 +7,7 @@
 
 #include "exit/error_log.h"
 #include "exit/program_end.h"
+#include "exit/run_visit.h"
 #include "game/game.h"
 #include "support/fake_platform.h"
 #include "support/scratch_dir.h"
@@ -63,6 +64,44 @@ TEST_F(GameExitTest, RunTimeErrorIsLoggedTheAddressClearedAndNothingShown) {
   EXPECT_FALSE(f.door.ErrorAddr.has_value());
   EXPECT_EQ(f.door.ExitCode, 106);
   EXPECT_EQ(f.fake.clock.DelayedMs(), 0);
+}
+
+// The line that ended the visit must not end it again inside the exit steps:
+// the reason's message still reaches the local screen and the pause is kept.
+TEST(LineEndTest, TheReasonsMessageStillShowsAndTheStepsAreNotHeldUp) {
+  const struct {
+    const char* name;
+    void (*arrange)(testing::FakePlatform&);
+    int exit_code;
+    const char* message;
+    std::int64_t delayed_ms;  // the kit's waits and the exit steps' pause
+  } cases[] = {
+      {"carrier dropped", [](testing::FakePlatform& p) { p.fossil.ports[0].carrier = false; }, 1,
+       "Carrier lost.  Returning to BBS.", 1000},
+      {"hang-up signal", [](testing::FakePlatform& p) { p.signals.hang_up = true; }, 1,
+       "Carrier lost.  Returning to BBS.", 1000},
+      {"terminate signal", [](testing::FakePlatform& p) { p.signals.terminate = true; }, 8,
+       "RAXIT Semaphore forced Exit", 1000},
+      {"stalled line", [](testing::FakePlatform& p) { p.fossil.ports[0].room_to_send = false; }, 7,
+       "CTS - Clear To Send Error/Time Out", 30000 + 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    DoorFixture f;
+    Game game{f.door, {"fizzwell", "node1.cfg"}};
+    InstallGameExits(game);
+    f.door.state.LocalMode = false;
+    f.fake.fossil.ports[0].initialised = true;
+    f.door.state.LastMinute = 10 * 60;  // no minute to charge at the first check
+    c.arrange(f.fake);
+
+    const int code = RunVisit(f.door, [&] { f.door.DoorWrite(0, 15, 0, "x"); });
+
+    EXPECT_EQ(code, c.exit_code);
+    EXPECT_NE(f.fake.view->output.find(c.message), std::string::npos) << f.fake.view->output;
+    EXPECT_EQ(f.fake.clock.DelayedMs(), c.delayed_ms);
+  }
 }
 
 TEST(FarewellBbsNameTest, SettingThenDropFileThenBbs) {
