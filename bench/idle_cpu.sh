@@ -9,7 +9,19 @@ binary=$(realpath "${1:-$top/build/fizzwell}")
 seconds=${2:-60}
 dir=$(mktemp -d)
 socket=$dir/tmux.sock
-trap 'tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$dir"' EXIT
+pid=""
+# Closing the terminal hangs up on the door, which logs that and ends; wait
+# for it before the directory goes.
+cleanup() {
+  tmux -S "$socket" kill-server 2>/dev/null || true
+  tries=0
+  while [ -n "$pid" ] && [ -e "/proc/$pid" ] && [ $tries -lt 50 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  rm -rf "$dir"
+}
+trap cleanup EXIT
 
 sh "$top/data/seed-play-dir.sh" "$top/data" "$dir"
 tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$dir" "$binary fizzwell.cfg"
