@@ -14,9 +14,6 @@ using namespace fossil;
 constexpr int kRoomPoll_ms = 10;
 constexpr int kRoomWaitLimit_ms = 30000;
 
-constexpr std::int16_t kCarrierLost = 1;
-constexpr std::int16_t kTransmitTimeOut = 7;
-
 // Every call but initialisation passes a zeroed block with AH, AL and DX set.
 FossilRegisters Call(Door& door, std::uint8_t function, std::uint8_t al, std::uint16_t dx) {
   FossilRegisters regs;
@@ -75,10 +72,10 @@ void Door::ComSendChar(std::uint8_t byte) {
   if (!state.OutBuffMode && !WaitForRoomToSend()) {
     // During the exit steps a failed line is written off: the byte is dropped.
     if (Ending) return;
-    EndProgram(ComCarrier() ? kTransmitTimeOut : kCarrierLost);
+    EndProgram(ComCarrier() ? exit_reason::kTransmitTimeOut : exit_reason::kCarrierLost);
   }
   const FossilRegisters regs = Call(*this, kTransmit, byte, state.ComPort);
-  if ((regs.ah() & kTimedOut) && !Ending) EndProgram(kTransmitTimeOut);
+  if ((regs.ah() & kTimedOut) && !Ending) EndProgram(exit_reason::kTransmitTimeOut);
 }
 
 std::uint8_t Door::ComReadChar(std::uint8_t port) { return Call(*this, kReceive, 0, port).al(); }

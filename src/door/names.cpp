@@ -10,8 +10,6 @@ namespace fizz {
 
 namespace {
 
-constexpr std::int16_t kDirectoryError = 6;
-
 bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
 
 }  // namespace
@@ -35,7 +33,7 @@ std::string Door::CheckDir(std::string_view path) {
   std::string dir(path);
   if (!dir.empty() && IsSeparator(dir.back())) dir.pop_back();
   const std::optional<std::string> current = files::CurrentDirectory();
-  if (!current) EndProgram(kDirectoryError);
+  if (!current) EndProgram(exit_reason::kDirectoryError);
   if (!files::ChangeDirectory(dir)) DirError(dir);
   files::ChangeDirectory(*current);
   return dir + "\\";
@@ -44,7 +42,7 @@ std::string Door::CheckDir(std::string_view path) {
 void Door::DirError(std::string_view path) {
   DoorWriteLn(0, 15, 0, "A Directory Change error has occured trying to locate");
   DoorWriteLn(0, 10, 0, path);
-  EndProgram(kDirectoryError);
+  EndProgram(exit_reason::kDirectoryError);
 }
 
 }  // namespace fizz

@@ -7,11 +7,6 @@ namespace fizz {
 
 namespace {
 
-constexpr std::int16_t kCarrierLost = 1;
-constexpr std::int16_t kTimeUsedUp = 2;
-constexpr std::int16_t kInactive = 3;
-constexpr std::int16_t kForcedOut = 8;
-
 constexpr std::uint8_t kBel = 7;
 constexpr int kLastBellPause_ms = 1000;
 
@@ -56,23 +51,23 @@ void Door::CheckTimers() {
   if (Ending) return;
   // A hang-up signal means the caller is gone even when the line itself cannot
   // tell (local mode, or a closed terminal).
-  if (platform.signals.HangUpReceived()) EndProgram(kCarrierLost);
-  if (platform.signals.TerminateReceived()) EndProgram(kForcedOut);
-  if (!state.LocalMode && !ComCarrier()) EndProgram(kCarrierLost);
+  if (platform.signals.HangUpReceived()) EndProgram(exit_reason::kCarrierLost);
+  if (platform.signals.TerminateReceived()) EndProgram(exit_reason::kForcedOut);
+  if (!state.LocalMode && !ComCarrier()) EndProgram(exit_reason::kCarrierLost);
 }
 
 void Door::MinuteTick() {
   --state.TimeLeft;
   if (state.StatusLineOn) DoorStatusLine();
   if (Ending) return;
-  if (state.TimeLeft < 1) EndProgram(kTimeUsedUp);
+  if (state.TimeLeft < 1) EndProgram(exit_reason::kTimeUsedUp);
   if (!state.WaitingForKey) return;
   --state.InactivityLeft;
   if (state.InactivityLeft == 1) RingBells(*this, 1);
   if (state.InactivityLeft == 0) {
     RingBells(*this, 3);
     platform.clock.Delay(kLastBellPause_ms);
-    EndProgram(kInactive);
+    EndProgram(exit_reason::kInactive);
   }
 }
 

@@ -13,7 +13,6 @@ namespace fizz {
 
 namespace {
 
-constexpr std::int16_t kNoConfigFile = 10;
 constexpr std::size_t kConfigLines = 5;
 constexpr std::size_t kNodeLength = 2;
 
@@ -63,7 +62,7 @@ DropFileType DropFileTypeOf(std::string_view type_line) {
 
 void DetectDropFile(Door& door, GameOutput& out, const std::vector<std::string>& arguments,
                     DropFileSetup& setup) {
-  if (arguments.size() < 2) EndProgram(kNoConfigFile);
+  if (arguments.size() < 2) EndProgram(exit_reason::kNoConfigFile);
   setup.configName = arguments[1];
 
   std::array<std::string, kConfigLines + 1> line = ReadConfigLines(out, setup.configName);

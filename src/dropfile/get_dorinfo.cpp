@@ -14,7 +14,6 @@ namespace fizz {
 
 namespace {
 
-constexpr std::int16_t kDoorSysNotFound = 9;
 constexpr std::size_t kGapLines = 21;
 constexpr std::size_t kRemoteAccessLines = 6;
 constexpr std::size_t kNameLength = 35;
@@ -114,7 +113,7 @@ void GetDorinfo(Door& door, [[maybe_unused]] std::string_view node, std::string_
   }
   if (!door.FileExists(name)) {
     DebugLog(door, "Could not find " + name);
-    EndProgram(kDoorSysNotFound);
+    EndProgram(exit_reason::kDoorSysNotFound);
   }
   ReadDoorSys(door, name);
 

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kReasonPause_ms = 1000;
 constexpr std::uint8_t kLightRed = 12;
-constexpr std::int16_t kForcedExitCode = 77;
 
 // Key texts: one character, or NUL and the scan code of an extended key.
 constexpr std::string_view kCtrlC{"\x03", 1};
@@ -29,7 +28,7 @@ constexpr std::string_view kF10{"\0\x44", 2};
   game.out.textColor = kLightRed;
   game.door.DoorGotoXY(5, 1);
   game.out.GameWriteLn(line);
-  EndProgram(0);
+  EndProgram(exit_reason::kNormal);
 }
 
 }  // namespace
@@ -65,7 +64,7 @@ void ForcedExit(Game& game) {
   game.out.textColor = kLightRed;
   game.out.GameWriteLn("Forced Exit, hanging up on user..");
   game.door.DoorHangUp();
-  EndProgram(kForcedExitCode);
+  EndProgram(exit_reason::kForcedExit);
 }
 
 void SysopReturn(Game& game) { LeaveWithLine(game, "Sysop has requested you return to the bbs.."); }

@@ -12,6 +12,22 @@ struct ExitRequest {
   std::int16_t reason = 0;
 };
 
+// The exit reasons the kit and the game end with; the low 8 bits are the
+// exit code.
+namespace exit_reason {
+constexpr std::int16_t kNormal = 0;
+constexpr std::int16_t kCarrierLost = 1;
+constexpr std::int16_t kTimeUsedUp = 2;
+constexpr std::int16_t kInactive = 3;
+constexpr std::int16_t kDirectoryError = 6;
+constexpr std::int16_t kTransmitTimeOut = 7;
+constexpr std::int16_t kForcedOut = 8;
+constexpr std::int16_t kDoorSysNotFound = 9;
+constexpr std::int16_t kNoConfigFile = 10;
+constexpr std::int16_t kNoAnsi = 75;
+constexpr std::int16_t kForcedExit = 77;
+}  // namespace exit_reason
+
 // Where a run-time error was raised: the segment is the source file's number
 // in the table below, the offset its line, so a sysop's log points at code.
 struct FaultAddress {

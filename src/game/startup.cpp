@@ -55,7 +55,7 @@ std::string Centred(std::string_view text, std::size_t width) {
 
   if (!door.FossilPresent()) {
     door.DosWrite("\aWARNING!  Fossil not detected!\r\n");
-    EndProgram(0);
+    EndProgram(exit_reason::kNormal);
   }
   door.DosWrite("Fossil detected\r\n");
 
@@ -71,7 +71,7 @@ std::string Centred(std::string_view text, std::size_t width) {
 
   RefreshForBulletins(*this);
   WriteBulletins(*this);
-  EndProgram(0);
+  EndProgram(exit_reason::kNormal);
 }
 
 void Game::StampToday() {
@@ -101,7 +101,7 @@ void Game::CheckAnsi() {
   out.GameWriteLn("[Must have ANSI color for this game] ");
   out.GameWrite("Do you have ANSI.SYS installed [Y/N] ? ");
   std::string answer = door.DoorInput("", 0, 40);
-  if (answer == "N" || answer == "n") EndProgram(75);
+  if (answer == "N" || answer == "n") EndProgram(exit_reason::kNoAnsi);
   door.state.AnsiMode = 1;
 }
 
