@@ -85,6 +85,15 @@ class Canvas:
 
 MAX_LINE_BYTES = 253
 
+# The drink stand drawn on the title and the game screen: a striped awning,
+# posts, a counter and the grass.
+STAND = {
+    "r": ("█", LIGHT_RED, None), "w": ("█", WHITE, None),
+    "R": ("▀", LIGHT_RED, None), "W": ("▀", WHITE, None),
+    "|": ("║", BROWN, None), "c": ("▄", BROWN, None), "C": ("█", BROWN, None),
+    "g": ("▒", GREEN, None),
+}
+
 
 def sgr_change(current, wanted):
     """The shortest SGR sequence that turns the current colours into the wanted ones."""
@@ -192,12 +201,6 @@ def title_screen():
     canvas.put(16, 63, "Ice cold!", LIGHT_CYAN)
 
     # The stand itself, lower left: a striped awning, a sign and a counter.
-    stand = {
-        "r": ("█", LIGHT_RED, None), "w": ("█", WHITE, None),
-        "R": ("▀", LIGHT_RED, None), "W": ("▀", WHITE, None),
-        "|": ("║", BROWN, None), "c": ("▄", BROWN, None), "C": ("█", BROWN, None),
-        "g": ("▒", GREEN, None),
-    }
     for r, line in enumerate([
         "rrwwrrwwrrwwrrwwrrww",
         "RRWWRRWWRRWWRRWWRRWW",
@@ -208,7 +211,7 @@ def title_screen():
         " C                C ",
         "gggggggggggggggggggg",
     ]):
-        canvas.paint(12 + r, 4, line, stand)
+        canvas.paint(12 + r, 4, line, STAND)
     canvas.put(14, 8, "FRESH FIZZ", YELLOW)
     canvas.put(15, 8, " 25¢ ", LIGHT_BLUE, GREY)
     canvas.put(15, 14, "a cup", WHITE)
@@ -299,12 +302,6 @@ def game_screen():
 
     # The stand, with its price sign on row 13 at column 15 (the program
     # draws the price in light blue on light grey).
-    stand = {
-        "r": ("█", LIGHT_RED, None), "w": ("█", WHITE, None),
-        "R": ("▀", LIGHT_RED, None), "W": ("▀", WHITE, None),
-        "|": ("║", BROWN, None), "c": ("▄", BROWN, None), "C": ("█", BROWN, None),
-        "g": ("▒", GREEN, None),
-    }
     for r, line in enumerate([
         "rrwwrrwwrrwwrrwwrrwwrrwwrr",
         "RRWWRRWWRRWWRRWWRRWWRRWWRR",
@@ -316,7 +313,7 @@ def game_screen():
         " C                      C ",
         "gggggggggggggggggggggggggg",
     ]):
-        canvas.paint(6 + r, 4, line, stand)
+        canvas.paint(6 + r, 4, line, STAND)
     canvas.put(9, 9, "Price of a glass", YELLOW)
     canvas.put(10, 11, "(in cents)", DARK_GREY)
     canvas.fill(12, 11, 14, 21, " ", LIGHT_BLUE, GREY)
