@@ -6,19 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "support/exit_reason_of.h"
 #include "support/fake_platform.h"
 
 namespace fizz::testing {
 namespace {
-
-std::optional<int> ExitReasonOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ExitRequest& end) {
-    return end.reason;
-  }
-  return std::nullopt;
-}
 
 // Lets a test look at each call before the fake driver answers it.
 class ObservedDriver final : public FossilDriver {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "support/exit_reason_of.h"
 #include "support/fake_platform.h"
 
 namespace fizz::testing {
@@ -14,15 +15,6 @@ const std::string kF9("\0\x43", 2);
 const std::string kF10("\0\x44", 2);
 const std::string kAltD("\0\x20", 2);
 const std::string kCursorUp("\0\x48", 2);
-
-std::optional<int> ExitReasonOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ExitRequest& end) {
-    return end.reason;
-  }
-  return std::nullopt;
-}
 
 // The game's hot keys: Ctrl-C for the caller and the sysop, F9 and F10 for the
 // sysop only; each procedure counts its runs.

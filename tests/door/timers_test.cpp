@@ -4,19 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "support/exit_reason_of.h"
 #include "support/fake_platform.h"
 
 namespace fizz::testing {
 namespace {
-
-std::optional<int> ExitReasonOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ExitRequest& end) {
-    return end.reason;
-  }
-  return std::nullopt;
-}
 
 ClockReading At(int hour, int minute, int second, int year = 1992, int month = 2, int day = 26) {
   ClockReading reading;

@@ -8,6 +8,7 @@
 #include "door/door.h"
 #include "exit/program_end.h"
 #include "game/game.h"
+#include "support/exit_reason_of.h"
 #include "support/fake_platform.h"
 #include "support/scratch_dir.h"
 
@@ -18,17 +19,6 @@ struct GameFixture : DoorFixture {
   GameFixture() { door.DoorInit(); }
   Game game{door, {"fizzwell", "fizzwell.cfg"}};
 };
-
-// The reason the program ended with, or nothing when the call returned.
-template <typename Call>
-std::optional<int> EndReason(Call call) {
-  try {
-    call();
-  } catch (const ExitRequest& end) {
-    return end.reason;
-  }
-  return std::nullopt;
-}
 
 struct StatusTopCase {
   const char* name;
@@ -124,7 +114,7 @@ TEST_P(AnsiQuestionTest, OnlyAnUpperOrLowerCaseNEndsTheVisit) {
   GameFixture f;
   f.fake.keyboard->Press(GetParam().typed + "\r");
 
-  std::optional<int> reason = EndReason([&] { f.game.CheckAnsi(); });
+  std::optional<int> reason = ExitReasonOf([&] { f.game.CheckAnsi(); });
 
   EXPECT_EQ(f.fake.ScreenRow(1).substr(0, 37), "[Must have ANSI color for this game] ");
   EXPECT_EQ(f.fake.ScreenRow(2).substr(0, 39 + GetParam().typed.size()),
@@ -152,7 +142,7 @@ TEST(MenuTest, UnusedDigitsRedrawOtherKeysRingTheBellAndFourLeaves) {
   GameFixture f;
   f.fake.keyboard->Press("x0a5?74");
 
-  std::optional<int> reason = EndReason([&] { f.game.RunMenu(); });
+  std::optional<int> reason = ExitReasonOf([&] { f.game.RunMenu(); });
 
   EXPECT_FALSE(reason.has_value());
   EXPECT_EQ(f.fake.keyboard->Pending(), 0u);

@@ -95,7 +95,7 @@ TEST(BulletinsTest, BulletinThatCannotBeCreatedEndsTheVisitWithItsLabel) {
     BulletinFixture f;
     f.Bulletins(c.plain, true, c.ansi, true);
 
-    EXPECT_EQ(EndReason([&] { WriteBulletins(f.game); }), 0);
+    EXPECT_EQ(ExitReasonOf([&] { WriteBulletins(f.game); }), 0);
 
     EXPECT_NE(f.LocalOutput().find("File Sharing error occured while accessing file \"" +
                                    c.message_name + "\",\r\nor file may not be found. "),

@@ -26,7 +26,7 @@ TEST(FileShareCheckTest, FiftyFailuresAreRetriedAndTheFiftyFirstEndsTheVisit) {
     ScoresFixture f;
     int attempts = 0;
 
-    const std::optional<int> reason = EndReason([&] {
+    const std::optional<int> reason = ExitReasonOf([&] {
       OpenUnderShareCheck(f.game.out, "!FIZZ10.DAT",
                           [&] { return ++attempts == c.opens_on ? 0 : 2; });
     });

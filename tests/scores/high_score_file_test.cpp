@@ -121,7 +121,7 @@ TEST(HighScoreFileTest, BadMoneyLineIsRunTimeError106AndChangesNothing) {
 TEST(HighScoreFileTest, MissingFileShowsTheSharingMessageAndEndsWithReasonZero) {
   ScoresFixture f;
 
-  EXPECT_EQ(EndReason([&] { LoadAndCheckMonth(f.game); }), 0);
+  EXPECT_EQ(ExitReasonOf([&] { LoadAndCheckMonth(f.game); }), 0);
   const std::string message =
       "File Sharing error occured while accessing file \"!FIZZ10.DAT\",\r\n"
       "or file may not be found. ";

@@ -9,6 +9,7 @@
 #include "door/door.h"
 #include "exit/program_end.h"
 #include "game/game.h"
+#include "support/exit_reason_of.h"
 #include "support/fake_platform.h"
 #include "support/scratch_dir.h"
 
@@ -39,17 +40,6 @@ inline std::string CrLfLines(std::initializer_list<std::string_view> lines) {
     text += "\r\n";
   }
   return text;
-}
-
-// The exit reason a call ended the program with, or nothing when it returned.
-template <typename Call>
-std::optional<int> EndReason(Call&& call) {
-  try {
-    std::forward<Call>(call)();
-  } catch (const ExitRequest& end) {
-    return end.reason;
-  }
-  return std::nullopt;
 }
 
 // The run-time error a call raised, or nothing when it returned.

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+
+#include "exit/program_end.h"
+
+namespace fizz::testing {
+
+// The exit reason a call ended the program with, or nothing when it returned.
+template <typename Call>
+std::optional<int> ExitReasonOf(Call&& call) {
+  try {
+    std::forward<Call>(call)();
+  } catch (const ExitRequest& end) {
+    return end.reason;
+  }
+  return std::nullopt;
+}
+
+}  // namespace fizz::testing
