@@ -172,11 +172,13 @@ TEST_F(GameExitTest, ForcedExitHangsUpAndLeavesWith77) {
   InstallGameExits(game);
   f.door.state.LocalMode = false;
   f.door.FossilInit(0);
-  EXPECT_EQ(EndCodeOf(f.door.state.SysopHotProcs[1]), 77);
+  EXPECT_EQ(RunVisit(f.door, f.door.state.SysopHotProcs[1]), 77);
+  // A blank, the clear, the line, and nothing after it for the caller.
   const std::string& sent = f.fake.fossil.ports[0].sent;
-  EXPECT_NE(sent.find("Forced Exit, hanging up on user..\r\n"), std::string::npos);
+  EXPECT_EQ(sent, " \fForced Exit, hanging up on user..\r\n");
   EXPECT_EQ(f.fake.fossil.ports[0].dtr, (std::vector<int>{0, 1}));
-  EXPECT_EQ(f.fake.clock.DelayedMs(), 700);
+  EXPECT_EQ(dir.Read("PROG_ERR.LOG"), TerminationRecord("02-26-92", "10:00:00", "01", 77));
+  EXPECT_EQ(f.fake.clock.DelayedMs(), 700 + 1000);
 }
 
 }  // namespace
