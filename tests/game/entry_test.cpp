@@ -156,5 +156,38 @@ TEST(MenuTest, UnusedDigitsRedrawOtherKeysRingTheBellAndFourLeaves) {
   EXPECT_EQ(std::count(shown.begin(), shown.end(), '\a'), 3);  // x, a and ?
 }
 
+// The instructions are drawn in four colours: a green heading, white text, a
+// red hint and the usual prompt; the game goes on in white.
+TEST(InstructionsTest, EachPartOfTheScreenHasItsColour) {
+  GameFixture f;
+  f.door.state.AnsiMode = 1;
+  f.fake.keyboard->Press(" ");
+  f.game.ShowInstructions();
+
+  const struct {
+    int row;
+    int column;
+    const char* text;
+    std::uint8_t attr;
+  } cells[] = {
+      {4, 20, "- Instructions for The Fizzwell Stand -", 0x0A},
+      {6, 10, "The object of this game", 0x0F},
+      {11, 8, "at the next week.", 0x0F},
+      {13, 8, "Hit CONTROL C anytime", 0x0C},
+      {15, 8, "Press [", 0x0E},
+      {15, 15, "ANY KEY", 0x0F},
+      {15, 22, "] to continue..", 0x0E},
+  };
+  for (const auto& c : cells) {
+    const std::string text = c.text;
+    EXPECT_EQ(f.fake.ScreenRow(c.row).substr(static_cast<std::size_t>(c.column - 1), text.size()), text);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      EXPECT_EQ(f.fake.console->Screen().At(c.row, c.column + static_cast<int>(i)).attr, c.attr)
+          << text << " at column " << c.column + static_cast<int>(i);
+    }
+  }
+  EXPECT_EQ(f.game.out.textColor, 15);
+}
+
 }  // namespace
 }  // namespace fizz::testing
