@@ -8,6 +8,7 @@
 #include "exit/exit_reasons.h"
 #include "exit/program_end.h"
 #include "game/game.h"
+#include "game/pc_colours.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 
@@ -16,7 +17,6 @@ namespace fizz {
 namespace {
 
 constexpr int kReasonPause_ms = 1000;
-constexpr std::uint8_t kLightRed = 12;
 
 // Key texts: one character, or NUL and the scan code of an extended key.
 constexpr std::string_view kCtrlC{"\x03", 1};

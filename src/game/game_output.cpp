@@ -1,6 +1,7 @@
 #include "game/game_output.h"
 
 #include "door/door.h"
+#include "game/pc_colours.h"
 
 namespace fizz {
 
@@ -14,11 +15,11 @@ void GameOutput::AnyKeyPrompt() {
 }
 
 void GameOutput::WriteAnyKeyPrompt() {
-  textColor = 14;
+  textColor = kYellow;
   GameWrite("Press [");
-  textColor = 15;
+  textColor = kWhite;
   GameWrite("ANY KEY");
-  textColor = 14;
+  textColor = kYellow;
   GameWrite("] to continue..");
 }
 

@@ -4,18 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "game/pc_colours.h"
+
 namespace fizz {
 
 class Door;
 class Game;
-
-// Colours the season's screen uses.
-inline constexpr std::uint8_t kLightBlue = 9;
-inline constexpr std::uint8_t kLightGreen = 10;
-inline constexpr std::uint8_t kLightRed = 12;
-inline constexpr std::uint8_t kYellow = 14;
-inline constexpr std::uint8_t kLightGrey = 7;
-inline constexpr std::uint8_t kBlack = 0;
 
 // Where the figures sit on the game screen: {row, column}.
 struct ScreenPlace {

@@ -3,14 +3,13 @@
 
 #include "door/door.h"
 #include "game/game.h"
+#include "game/pc_colours.h"
 #include "scores/high_scores.h"
 
 namespace fizz {
 
 namespace {
 
-constexpr std::uint8_t kLightRed = 12;
-constexpr std::uint8_t kWhite = 15;
 constexpr int kAnswerLength = 10;
 
 // Moves entries k..9 down one place (entry 10 falls off) and puts the

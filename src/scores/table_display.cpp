@@ -5,17 +5,13 @@
 
 #include "door/door.h"
 #include "game/game.h"
+#include "game/pc_colours.h"
 #include "scores/high_scores.h"
 
 namespace fizz {
 
 namespace {
 
-constexpr std::uint8_t kBlack = 0;
-constexpr std::uint8_t kLightGreen = 10;
-constexpr std::uint8_t kLightCyan = 11;
-constexpr std::uint8_t kLightRed = 12;
-constexpr std::uint8_t kWhite = 15;
 constexpr char kHorizontalBar = '\xC4';
 constexpr int kRuleLength = 75;
 constexpr int kFirstEntryRow = 7;
