@@ -93,6 +93,9 @@ class Door {
   // Time, inactivity and carrier watch (door/timers.cpp).
   void CheckTimers();
   void MinuteTick();
+  // A pause in the visit: what was written so far reaches the caller and the
+  // local screen first.
+  void Delay(int delay_ms);
   std::string TimeStr();
   std::string DateStr();
 

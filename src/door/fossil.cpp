@@ -102,7 +102,7 @@ void Door::ComFlowControl() { Call(*this, kFlowControl, kRtsCts, state.ComPort);
 void Door::DoorHangUp() {
   constexpr int kDtrLow_ms = 700;
   ComSetDtr(0);
-  platform.clock.Delay(kDtrLow_ms);
+  Delay(kDtrLow_ms);
   ComSetDtr(1);
 }
 

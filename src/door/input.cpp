@@ -43,8 +43,10 @@ bool KeyWaiting(Door& door) {
 }
 
 // Keeps the timers running until either side has a key. Each turn that finds
-// none sleeps until input, a signal, or the next five-second slot, the finest
-// step at which the timers can have anything to do.
+// none sleeps until input, a signal, or the next minute: the time limit, the
+// inactivity count and its warning move only at a change of the minute, and
+// nothing the status line shows changes between two (its clock shows hours
+// and minutes), so an idle node wakes once a minute.
 void WaitForKey(Door& door) {
   for (;;) {
     {
@@ -52,8 +54,8 @@ void WaitForKey(Door& door) {
       door.CheckTimers();
     }
     if (KeyWaiting(door)) return;
-    door.platform.console.Present();
-    door.platform.waiter.WaitForInput(MsToNextSlot(door.platform.clock.Now()));
+    door.platform.console.PresentNow();
+    door.platform.waiter.WaitForInput(MsToNextMinute(door.platform.clock.Now()));
   }
 }
 

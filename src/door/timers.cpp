@@ -1,6 +1,7 @@
 #include "door/door.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/fossil.h"
 #include "platform/signals.h"
 
 namespace fizz {
@@ -66,9 +67,15 @@ void Door::MinuteTick() {
   if (state.InactivityLeft == 1) RingBells(*this, 1);
   if (state.InactivityLeft == 0) {
     RingBells(*this, 3);
-    platform.clock.Delay(kLastBellPause_ms);
+    Delay(kLastBellPause_ms);
     EndProgram(exit_reason::kInactive);
   }
+}
+
+void Door::Delay(int delay_ms) {
+  platform.console.PresentNow();
+  platform.fossil.BeforeWait();
+  platform.clock.Delay(delay_ms);
 }
 
 std::string Door::TimeStr() {

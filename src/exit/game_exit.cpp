@@ -53,7 +53,7 @@ void GameExit(Game& game) {
   }
   LogTermination(door, door.ExitCode);
   ShowExitMessage(game.out, static_cast<std::uint8_t>(door.ExitCode & 0xFF), FarewellBbsName(door));
-  door.platform.clock.Delay(kReasonPause_ms);
+  door.Delay(kReasonPause_ms);
 }
 
 void QuickExit(Game& game) { LeaveWithLine(game, "Quick Exit has been activated.."); }

@@ -84,10 +84,9 @@ void ManualClock::Advance(std::int64_t ms) { ms_since_epoch_ += ms; }
 
 void ManualClock::Set(ClockReading reading) { ms_since_epoch_ = ToMs(reading); }
 
-int MsToNextSlot(const ClockReading& now) {
-  constexpr int kSlot_ms = 5000;
-  const int into_slot_ms = (now.second % 5) * 1000 + now.hundredths * 10;
-  return kSlot_ms - into_slot_ms;
+int MsToNextMinute(const ClockReading& now) {
+  constexpr int kMinute_ms = 60'000;
+  return kMinute_ms - (now.second * 1000 + now.hundredths * 10);
 }
 
 }  // namespace fizz

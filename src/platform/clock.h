@@ -45,7 +45,7 @@ class ManualClock final : public Clock {
   std::int64_t delayed_ms_ = 0;
 };
 
-// Milliseconds from the reading to the next five-second slot of the hour (1..5000).
-int MsToNextSlot(const ClockReading& now);
+// Milliseconds from the reading to the start of the next minute (1..60000).
+int MsToNextMinute(const ClockReading& now);
 
 }  // namespace fizz

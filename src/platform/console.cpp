@@ -84,14 +84,14 @@ void ChooseDevices(LocalConsole& console, std::unique_ptr<ConsoleView>& view, st
       keyboard = std::make_unique<RawKeyboard>();
     }
     view = std::move(curses);
-    console.Present();
+    console.PresentNow();
     return;
   }
   const std::string kept = pending.HandOver();
   view = std::make_unique<RawStreamView>();
   for (char byte : kept) view->Output(static_cast<std::uint8_t>(byte));
   keyboard = std::make_unique<RawKeyboard>();
-  console.Present();
+  console.PresentNow();
 }
 
 }  // namespace
@@ -103,7 +103,7 @@ LocalConsole::LocalConsole(std::unique_ptr<ConsoleView> view, std::unique_ptr<Ke
 
 // The view gets the final screen before it goes (the curses view leaves it on
 // the terminal).
-LocalConsole::~LocalConsole() { Present(); }
+LocalConsole::~LocalConsole() { PresentNow(); }
 
 void LocalConsole::Settle(bool caller_on_standard_streams) {
   if (!chooser_) return;
@@ -122,7 +122,14 @@ void LocalConsole::Write(std::string_view bytes) {
   for (char byte : bytes) Write(static_cast<std::uint8_t>(byte));
 }
 
-void LocalConsole::Present() { view_->Show(screen_, interpreter_.Row(), interpreter_.Column()); }
+void LocalConsole::Present() {
+  if (std::chrono::steady_clock::now() - last_shown_ >= kPresentInterval) PresentNow();
+}
+
+void LocalConsole::PresentNow() {
+  view_->Show(screen_, interpreter_.Row(), interpreter_.Column());
+  last_shown_ = std::chrono::steady_clock::now();
+}
 
 void LocalConsole::ClearScreen() {
   screen_.Clear(text_attr_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,7 +47,14 @@ class LocalConsole {
   // DOS standard output.
   void Write(std::uint8_t byte);
   void Write(std::string_view bytes);
-  void Present();  // show what has been written and stored so far
+  // The end of a piece of output: the view is brought up to date at once when
+  // it has not been for kPresentInterval, else at the next Present after
+  // that, so a burst of lines costs the terminal one refresh per interval
+  // rather than one per line.
+  void Present();
+  // Before a wait for a key or a pause: the view shows everything now.
+  void PresentNow();
+  static constexpr std::chrono::milliseconds kPresentInterval{10};
 
   ScreenMemory& Screen() { return screen_; }
   const ScreenMemory& Screen() const { return screen_; }
@@ -72,6 +80,7 @@ class LocalConsole {
   std::uint8_t text_attr_ = 0x07;
   std::unique_ptr<ConsoleView> view_;
   std::unique_ptr<Keyboard> keyboard_;
+  std::chrono::steady_clock::time_point last_shown_{};
   std::function<void(LocalConsole&, bool)> chooser_;  // set by MakeLocalConsole until settled
   friend std::unique_ptr<LocalConsole> MakeLocalConsole();
 };

@@ -23,7 +23,8 @@ using namespace fossil;
 constexpr std::size_t kPorts = 4;
 constexpr std::uint8_t kAlwaysSet = 0x08;  // AL of a status call, set by every FOSSIL
 
-constexpr std::size_t kTransmitBufferSize = 4096;
+// Large enough that a screen streams out in a few writes of many kilobytes.
+constexpr std::size_t kTransmitBufferSize = 16384;
 constexpr std::size_t kReceiveBufferSize = 4096;
 
 using Steady = std::chrono::steady_clock;
@@ -165,10 +166,13 @@ class VirtualFossil final : public FossilDriver {
 
   // Waits for the caller's byte as a FOSSIL does; the kit asks only after a
   // status poll said one is there. Ends with AL = 0 when the line is gone.
+  // Output stays buffered while keys are there to hand out, so a paste costs
+  // a write per block of echoes rather than one per key; only a receive that
+  // must wait sends it first, so the caller sees what is waited on.
   void Receive(Port& port, FossilRegisters& regs) {
-    Flush(port);
     if (port.receive.empty()) Fetch(port, Steady::now());
     while (port.receive.empty() && port.carrier) {
+      Flush(port);
       if (WaitFor(port.line->ReceiveHandle(), POLLIN, -1) == Wait::Interrupted) break;
       Fetch(port, Steady::now());
     }

@@ -4,19 +4,25 @@
 #include <csignal>
 #include <ctime>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
 
 namespace fizz {
 
 namespace {
 
 constexpr int kStallLimitMs = 30000;
-constexpr std::size_t kFlushBytes = 4096;
+// The most output kept between two shows of the console.
+constexpr std::size_t kFlushBytes = 65536;
 constexpr std::size_t kReadBytes = 256;
 // At most what a pipe takes in one piece once poll says it has room, so a
-// write never blocks.
+// write on a shared blocking descriptor never blocks.
 constexpr std::size_t kWriteChunkBytes = PIPE_BUF;
 
 // Holds SIGPIPE off for one write; a SIGPIPE that write raised is taken back
@@ -61,20 +67,63 @@ bool WaitWritable(int fd) {
 
 }  // namespace
 
-bool WriteAllBytes(int fd, std::string_view bytes) {
+StreamWriter::StreamWriter(int fd) : fd_(fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return;
+  if (S_ISREG(st.st_mode)) {
+    kind_ = Kind::File;
+  } else if (S_ISSOCK(st.st_mode)) {
+    kind_ = Kind::Socket;
+  } else if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) {
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    own_fd_ = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (own_fd_ >= 0) kind_ = Kind::OwnDescriptor;
+  }
+}
+
+StreamWriter::~StreamWriter() {
+  if (own_fd_ >= 0) close(own_fd_);
+}
+
+long StreamWriter::WriteSome(std::string_view bytes) {
+  switch (kind_) {
+    case Kind::File:
+      return write(fd_, bytes.data(), bytes.size());
+    case Kind::Socket:
+      return send(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    case Kind::OwnDescriptor:
+      return write(own_fd_, bytes.data(), bytes.size());
+    case Kind::SharedDescriptor:
+      break;
+  }
+  if (!WaitWritable(fd_)) {
+    errno = ETIMEDOUT;
+    return -1;
+  }
+  return write(fd_, bytes.data(), bytes.size() < kWriteChunkBytes ? bytes.size() : kWriteChunkBytes);
+}
+
+bool StreamWriter::WriteAll(std::string_view bytes) {
   SigpipeHeld held;
   while (!bytes.empty()) {
-    if (!WaitWritable(fd)) return false;
-    const std::size_t chunk = bytes.size() < kWriteChunkBytes ? bytes.size() : kWriteChunkBytes;
-    const ssize_t written = write(fd, bytes.data(), chunk);
-    if (written < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
+    const long written = WriteSome(bytes);
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
       if (errno == EPIPE) held.Raised();
       return false;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (!WaitWritable(fd_)) return false;
   }
   return true;
+}
+
+bool WriteAllBytes(int fd, std::string_view bytes) {
+  StreamWriter writer(fd);
+  return writer.WriteAll(bytes);
 }
 
 void RawStreamView::Output(std::uint8_t byte) {
@@ -84,7 +133,7 @@ void RawStreamView::Output(std::uint8_t byte) {
 }
 
 void RawStreamView::Flush() {
-  if (!failed_ && !pending_.empty()) failed_ = !WriteAllBytes(fd_, pending_);
+  if (!failed_ && !pending_.empty()) failed_ = !writer_.WriteAll(pending_);
   pending_.clear();
 }
 

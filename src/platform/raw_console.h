@@ -8,16 +8,42 @@
 
 namespace fizz {
 
-// Writes all of bytes to fd, or gives up: a reader that has gone (EPIPE, with
-// SIGPIPE held off so it cannot end the process), an I/O error, or a reader
-// that takes nothing for 30 seconds. False when it gave up.
+// Writes to a descriptor in as few write calls as it takes, never blocking
+// inside one: a regular file takes everything at once, a socket is sent to
+// without waiting, and a pipe or terminal is written through a non-blocking
+// descriptor of its own for the same file (opened again through
+// /proc/self/fd), so the description others share keeps its flags. Where
+// none of these is possible, one PIPE_BUF piece follows each poll for room.
+class StreamWriter {
+ public:
+  explicit StreamWriter(int fd);
+  ~StreamWriter();
+  StreamWriter(const StreamWriter&) = delete;
+  StreamWriter& operator=(const StreamWriter&) = delete;
+
+  // All of bytes, or false when it gave up: a reader that has gone (EPIPE,
+  // with SIGPIPE held off so it cannot end the process), an I/O error, or a
+  // reader that takes nothing for 30 seconds.
+  bool WriteAll(std::string_view bytes);
+
+ private:
+  enum class Kind { File, Socket, OwnDescriptor, SharedDescriptor };
+  long WriteSome(std::string_view bytes);
+
+  int fd_ = -1;
+  int own_fd_ = -1;
+  Kind kind_ = Kind::SharedDescriptor;
+};
+
+// One StreamWriter's WriteAll.
 bool WriteAllBytes(int fd, std::string_view bytes);
 
 // The local output stream as DOS wrote it, for a standard output that is a
-// pipe or a file. Once a write fails, output is dropped.
+// pipe or a file: kept until the console shows it, then written in one go.
+// Once a write fails, output is dropped.
 class RawStreamView final : public ConsoleView {
  public:
-  explicit RawStreamView(int fd = 1) : fd_(fd) {}
+  explicit RawStreamView(int fd = 1) : writer_(fd) {}
   ~RawStreamView() override { Flush(); }
   void Output(std::uint8_t byte) override;
   void Show(const ScreenMemory&, int, int) override { Flush(); }
@@ -26,7 +52,7 @@ class RawStreamView final : public ConsoleView {
  private:
   void Flush();
 
-  int fd_ = 1;
+  StreamWriter writer_;
   std::string pending_;
   bool failed_ = false;
 };

@@ -175,10 +175,10 @@ TEST_F(InputTest, AHotKeyProcedureThatEndsTheProgramEndsTheKeyWait) {
 
 TEST_F(InputTest, KeysTypedLaterEndTheWait) {
   fake.waiter.on_idle = [&] {
-    if (fake.waiter.idle_ms >= 20000) fake.keyboard->Press("w");
+    if (fake.waiter.idle_ms >= 120000) fake.keyboard->Press("w");
   };
   EXPECT_EQ(door.DoorGetKey(), 'w');
-  EXPECT_EQ(fake.waiter.idle_ms, 20000);
+  EXPECT_EQ(fake.waiter.idle_ms, 120000);
 }
 
 TEST_F(InputTest, EveryLocalByteIsReturnedExceptNulPrefixesAndHotKeys) {

@@ -135,8 +135,8 @@ TEST_F(TimersTest, AnIdleCallerHearsOneBellThenThreeAndIsDroppedBetweenFourAndFi
     EXPECT_GE(idle_s, 4 * 60);
     EXPECT_LE(idle_s, 5 * 60);
     EXPECT_EQ(f.fake.clock.Now().second, 1);
-    // One wait per five-second slot at most: the wait never spins.
-    EXPECT_LE(waits, 5 * 60 / 5 + 1);
+    // One wait per minute change: an idle node wakes only when a timer is due.
+    EXPECT_EQ(waits, 5);
   }
 }
 
@@ -146,7 +146,7 @@ TEST_F(TimersTest, AKeyStartsTheInactivityCountAgain) {
   door.state.TimeLeft = 60;
   fake.waiter.on_idle = [&] {
     const ClockReading now = fake.clock.Now();
-    if (now.minute == 3 && now.second == 30) fake.fossil.ports[0].inbound.push_back('k');
+    if (now.minute == 3 && now.second == 0) fake.fossil.ports[0].inbound.push_back('k');
   };
   EXPECT_EQ(door.DoorGetKey(), 'k');
   fake.waiter.on_idle = nullptr;
@@ -181,6 +181,19 @@ TEST_F(TimersTest, TheStatusLineIsRedrawnOncePerFiveSecondSlot) {
     f.door.CheckTimers();
     EXPECT_EQ(f.fake.ScreenRow(24).substr(1, 6) == "status", c.redrawn) << f.fake.ScreenRow(24);
   }
+}
+
+// Output held back to be sent in blocks must not sit out a pause unseen.
+TEST_F(TimersTest, APauseShowsAndSendsWhatWasWrittenFirst) {
+  Remote();
+  Checked();
+  door.DoorWrite(0, 7, 0, "Sales -> 1");
+  const int shows = fake.view->shows;
+  const int before_waits = fake.fossil.before_waits;
+  door.Delay(200);
+  EXPECT_EQ(fake.view->shows, shows + 1);
+  EXPECT_EQ(fake.fossil.before_waits, before_waits + 1);
+  EXPECT_EQ(fake.clock.DelayedMs(), 200);
 }
 
 TEST_F(TimersTest, CarrierLossEndsOnlyARemoteVisit) {

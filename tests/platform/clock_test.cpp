@@ -62,27 +62,26 @@ TEST(ManualClock, SetReplacesTheReadingWithoutCountingADelay) {
   EXPECT_EQ(clock.DelayedMs(), 0);
 }
 
-struct SlotCase {
+struct MinuteCase {
   int second;
   int hundredths;
   int expected_ms;
 };
 
-class MsToNextSlotTable : public ::testing::TestWithParam<SlotCase> {};
+class MsToNextMinuteTable : public ::testing::TestWithParam<MinuteCase> {};
 
-TEST_P(MsToNextSlotTable, CountsToTheNextMultipleOfFiveSeconds) {
-  const SlotCase& c = GetParam();
+TEST_P(MsToNextMinuteTable, CountsToTheStartOfTheNextMinute) {
+  const MinuteCase& c = GetParam();
   ClockReading now;
   now.minute = 17;
   now.second = c.second;
   now.hundredths = c.hundredths;
-  EXPECT_EQ(MsToNextSlot(now), c.expected_ms) << c.second << "." << c.hundredths;
+  EXPECT_EQ(MsToNextMinute(now), c.expected_ms) << c.second << "." << c.hundredths;
 }
 
-INSTANTIATE_TEST_SUITE_P(Slots, MsToNextSlotTable,
-                         ::testing::Values(SlotCase{0, 0, 5000}, SlotCase{0, 1, 4990}, SlotCase{4, 99, 10},
-                                           SlotCase{5, 0, 5000}, SlotCase{7, 50, 2500}, SlotCase{59, 99, 10},
-                                           SlotCase{55, 0, 5000}));
+INSTANTIATE_TEST_SUITE_P(Minutes, MsToNextMinuteTable,
+                         ::testing::Values(MinuteCase{0, 0, 60000}, MinuteCase{0, 1, 59990},
+                                           MinuteCase{30, 0, 30000}, MinuteCase{59, 99, 10}));
 
 TEST(SystemClock, ReadsTheLocalTimeOfDay) {
   SystemClock clock;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -26,6 +28,7 @@ struct SeenView final : ConsoleView {
   void Output(std::uint8_t byte) override { output.push_back(static_cast<char>(byte)); }
   void Show(const ScreenMemory& screen, int row, int column) override {
     shown_row_1 = screen.RowText(1);
+    ++shows;
     cursor_row = row;
     cursor_column = column;
   }
@@ -33,6 +36,7 @@ struct SeenView final : ConsoleView {
 
   std::string output;
   std::string shown_row_1;
+  int shows = 0;
   int cursor_row = 0;
   int cursor_column = 0;
   int beeps = 0;
@@ -70,6 +74,29 @@ TEST_F(LocalConsoleTest, PresentShowsTheScreenAndCursor) {
   EXPECT_EQ(view->shown_row_1.substr(0, 5), "Hello");
   EXPECT_EQ(view->cursor_row, 3);
   EXPECT_EQ(view->cursor_column, 7);
+}
+
+// A burst of lines is shown once per interval, not once per line; before a
+// wait everything is shown whatever the time.
+TEST_F(LocalConsoleTest, PresentShowsABurstOncePerIntervalAndPresentNowAlways) {
+  console.Present();
+  ASSERT_EQ(view->shows, 1);
+  const auto start = std::chrono::steady_clock::now();
+  for (int line = 0; line < 2000; ++line) {
+    console.Write("a line of a long screen\r\n");
+    console.Present();
+  }
+  const auto intervals = (std::chrono::steady_clock::now() - start) / LocalConsole::kPresentInterval;
+  EXPECT_LE(view->shows, 2 + intervals);
+  console.Write("\x1b[1;1HLast");
+  console.PresentNow();
+  EXPECT_EQ(view->shown_row_1.substr(0, 4), "Last");
+  std::this_thread::sleep_for(LocalConsole::kPresentInterval);
+  const int shows = view->shows;
+  console.Write("\x1b[1;1HNext");
+  console.Present();
+  EXPECT_EQ(view->shows, shows + 1);  // the first of a new burst is shown at once
+  EXPECT_EQ(view->shown_row_1.substr(0, 4), "Next");
 }
 
 TEST_F(LocalConsoleTest, ClearScreenUsesTheTextAttributeAndHomes) {
@@ -188,6 +215,28 @@ TEST(RawStreamViewTest, WritesTheStreamWhenShown) {
   }
   out.CloseWrite();
   EXPECT_EQ(out.ReadAll(), "\x1b[2JHi\a!");
+}
+
+// Written through a descriptor of its own, so the one the BBS shares stays
+// blocking, and a reader slower than the writer still gets every byte.
+TEST(StreamWriterTest, APipeGetsAllOfALargeWriteAndKeepsItsFlags) {
+  Pipe out;
+  const int flags = fcntl(out.fds[1], F_GETFL);
+  std::string screen;
+  for (int i = 0; screen.size() < 300'000; ++i) screen += std::to_string(i) + ' ';
+  std::string got;
+  std::thread slow_reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    got = out.ReadAll();
+  });
+  {
+    StreamWriter writer(out.fds[1]);
+    EXPECT_TRUE(writer.WriteAll(screen));
+    EXPECT_EQ(fcntl(out.fds[1], F_GETFL), flags);
+  }
+  out.CloseWrite();
+  slow_reader.join();
+  EXPECT_TRUE(got == screen);
 }
 
 TEST(RawStreamViewTest, AReaderThatHasGoneDoesNotEndTheProgram) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/in_child_process.h"
 #include "platform/signals.h"
@@ -164,10 +165,10 @@ TEST_F(VirtualFossilTest, HeldBytesGoOutOnceTheyHaveWaitedTheCoalescingTime) {
 TEST_F(VirtualFossilTest, AFullBufferIsWrittenOutWhileTheBytesStream) {
   timeouts_.coalesce_ms = 60'000;
   Open();
-  const std::string screen(10000, 's');
+  const std::string screen(40000, 's');
   Send(screen);
   std::string got = Drain(peer_);
-  EXPECT_GE(got.size(), 8192u);  // two full buffers went without any status poll
+  EXPECT_GE(got.size(), 32768u);  // two full buffers went without any status poll
   Driver().BeforeWait();
   got += Drain(peer_);
   EXPECT_EQ(got.size(), screen.size());
@@ -194,12 +195,43 @@ TEST_F(VirtualFossilTest, ReceivedBytesAreReadInOrder) {
   EXPECT_FALSE(Status().ah() & kDataReady);
 }
 
-TEST_F(VirtualFossilTest, ReceivingSendsWhatIsBufferedFirst) {
+// A paste: each key is echoed, and the echoes go out together, not one
+// write per key.
+TEST_F(VirtualFossilTest, KeysThatHaveArrivedAreHandedOutWithoutSendingTheEchoes) {
+  timeouts_.coalesce_ms = 60'000;
+  Open();
+  ASSERT_EQ(write(peer_, "ab", 2), 2);
+  Driver().BeforeWait();
+  ASSERT_TRUE(Status().ah() & kDataReady);
+  for (const char key : std::string("ab")) {
+    EXPECT_EQ(Call(Driver(), 0x02, 0, kPort).al(), key);
+    Call(Driver(), 0x01, static_cast<std::uint8_t>(key), kPort);
+  }
+  EXPECT_EQ(Drain(peer_), "");
+  Driver().BeforeWait();
+  EXPECT_EQ(Drain(peer_), "ab");
+}
+
+TEST_F(VirtualFossilTest, AReceiveThatMustWaitSendsWhatIsBufferedFirst) {
+  timeouts_.coalesce_ms = 60'000;
   Open();
   Send("Name? ");
-  ASSERT_EQ(write(peer_, "J", 1), 1);
+  // The caller answers once the prompt has reached them; a prompt that never
+  // comes gets '!' after a while, so the test fails rather than hangs.
+  std::thread caller([this] {
+    std::string seen;
+    char chunk[64];
+    pollfd watched{peer_, POLLIN, 0};
+    while (seen.size() < 6 && poll(&watched, 1, 5000) == 1) {
+      const ssize_t n = read(peer_, chunk, sizeof chunk);
+      if (n <= 0) break;
+      seen.append(chunk, static_cast<std::size_t>(n));
+    }
+    const char answer = seen == "Name? " ? 'J' : '!';
+    ASSERT_EQ(write(peer_, &answer, 1), 1);
+  });
   EXPECT_EQ(Call(Driver(), 0x02, 0, kPort).al(), 'J');
-  EXPECT_EQ(Drain(peer_), "Name? ");
+  caller.join();
 }
 
 TEST_F(VirtualFossilTest, CarrierDropsWhenTheCallerGoesButTheirLastKeysStay) {
@@ -219,7 +251,7 @@ TEST_F(VirtualFossilTest, CarrierDropsWhenTheCallerGoesButTheirLastKeysStay) {
 TEST_F(VirtualFossilTest, WritingToAGoneCallerLosesCarrierAtOnce) {
   Open();
   ClosePeer();
-  Send(std::string(5000, 'x'));  // fills the buffer, so it is written and fails
+  Send(std::string(20000, 'x'));  // fills the buffer, so it is written and fails
   const FossilRegisters sent = Call(Driver(), 0x01, 'y', kPort);
   EXPECT_FALSE(sent.ah() & kTimedOut);
   EXPECT_FALSE(Status().al() & kCarrier);

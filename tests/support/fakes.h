@@ -65,8 +65,10 @@ class FakeFossil final : public FossilDriver {
 
   void Int14(FossilRegisters& regs) override;
   int WaitHandle() const override { return -1; }
+  void BeforeWait() override { ++before_waits; }
   bool HasInput() const;
 
+  int before_waits = 0;  // times the program told the driver it was about to wait
   Answers answers = Answers::Both;
   std::array<Port, 4> ports{};
   std::vector<FossilRegisters> calls;  // as passed in
