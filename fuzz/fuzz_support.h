@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "exit/program_end.h"
+#include "support/scratch_dir.h"
+
+namespace fizz::fuzzing {
+
+inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+// One scratch game directory for the whole run, the current directory while
+// the target reads its files from it.
+inline const testing::ScratchDir& GameDirectory() {
+  static const testing::ScratchDir dir;
+  return dir;
+}
+
+// Runs one input through the door code: the ends a bad file may cause (an
+// exit reason, a run-time error) are answers, not faults; anything else, a
+// crash or a sanitizer report, is.
+template <typename Step>
+void Survive(Step&& step) {
+  try {
+    step();
+  } catch (const ExitRequest&) {
+  } catch (const RunTimeError&) {
+  }
+}
+
+}  // namespace fizz::fuzzing

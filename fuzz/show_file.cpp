@@ -1,0 +1,23 @@
+// A screen file shown to a caller with ANSI and the status line on, as the
+// title, menu and game screens are: through the kit's display and both the
+// caller's and the sysop's screens.
+#include "door/door.h"
+#include "fuzz_support.h"
+#include "platform/ansi_interpreter.h"
+#include "support/fake_platform.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace fizz;
+  fuzzing::GameDirectory().Write("SCREEN.ASC", fuzzing::AsText(data, size));
+  testing::DoorFixture f;
+  f.door.state.LocalMode = false;
+  f.door.state.AnsiMode = 1;
+  f.door.state.StatusLineOn = true;
+  f.door.state.TimeLeft = 10000;
+  f.fake.fossil.ports[0].initialised = true;
+  fuzzing::Survive([&] { f.door.DoorShowFile("SCREEN.ASC"); });
+  ScreenMemory caller_screen;
+  AnsiInterpreter caller(caller_screen, AnsiInterpreter::Profile::BbsTerminal);
+  caller.Feed(f.fake.fossil.ports[0].sent);
+  return 0;
+}
