@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -177,10 +178,40 @@ int WriteWithFlags(std::string_view dos_name, std::string_view content, int flag
   return CloseAfterWrite(fd, WriteAll(fd, content));
 }
 
+// Temporaries of a target are named ".NAME.PID.N" beside it.
+std::string TemporaryPrefix(const std::string& target) { return "." + BaseNameOf(target) + "."; }
+
+// The process that made a temporary, from the PID in its name; 0 when the
+// name is not one of the target's temporaries.
+pid_t TemporaryOwner(std::string_view entry, std::string_view prefix) {
+  if (!entry.starts_with(prefix)) return 0;
+  entry.remove_prefix(prefix.size());
+  const std::size_t dot = entry.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == entry.size()) return 0;
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(entry.data(), entry.data() + dot, pid);
+  if (error != std::errc() || end != entry.data() + dot || pid <= 0) return 0;
+  if (entry.substr(dot + 1).find_first_not_of("0123456789") != std::string_view::npos) return 0;
+  return pid;
+}
+
+// A save killed between writing its temporary and renaming it leaves the
+// temporary behind; the next save of the same file removes those of
+// processes that no longer exist (a live process, even another user's, keeps
+// its own, as it may still be writing it).
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::string dir = DirectoryOf(target);
+  const std::string prefix = TemporaryPrefix(target);
+  for (const std::string& entry : Entries(dir)) {
+    const pid_t owner = TemporaryOwner(entry, prefix);
+    if (owner != 0 && kill(owner, 0) != 0 && errno == ESRCH) unlink(Join(dir, entry).c_str());
+  }
+}
+
 // A new name beside the target that no other file has, made with O_EXCL so
 // two nodes saving at once never share one.
 int CreateTemporary(const std::string& target, std::string& temporary) {
-  const std::string prefix = Join(DirectoryOf(target), "." + BaseNameOf(target) + "." + std::to_string(getpid()) + ".");
+  const std::string prefix = Join(DirectoryOf(target), TemporaryPrefix(target) + std::to_string(getpid()) + ".");
   for (int attempt = 0;; ++attempt) {
     temporary = prefix + std::to_string(attempt);
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
@@ -417,6 +448,7 @@ int ReplaceFile(std::string_view dos_name, std::string_view content) {
   // Creating a file over a read-only one is refused, as it always was.
   if (had_old && access(target.c_str(), W_OK) != 0) return kAccessDenied;
 
+  RemoveStaleTemporaries(target);
   std::string temporary;
   const int fd = CreateTemporary(target, temporary);
   if (fd < 0) return DosErrorCode(errno, temporary);

@@ -23,6 +23,7 @@ int wake_write_fd = -1;
 struct sigaction previous_hup {};
 struct sigaction previous_term {};
 struct sigaction previous_pipe {};
+struct sigaction previous_file_size {};
 
 // Only async-signal-safe work: set the flag and make the pipe readable so a
 // poll() anywhere in the process wakes. A full pipe is already readable.
@@ -62,9 +63,13 @@ ProcessSignals::ProcessSignals() {
   Install(SIGHUP, OnEndSignal, previous_hup);
   Install(SIGTERM, OnEndSignal, previous_term);
   Install(SIGPIPE, SIG_IGN, previous_pipe);
+  // A write beyond the file-size limit then fails with EFBIG, the disk-write
+  // error it is, instead of killing the door without its exit steps.
+  Install(SIGXFSZ, SIG_IGN, previous_file_size);
 }
 
 ProcessSignals::~ProcessSignals() {
+  sigaction(SIGXFSZ, &previous_file_size, nullptr);
   sigaction(SIGPIPE, &previous_pipe, nullptr);
   sigaction(SIGTERM, &previous_term, nullptr);
   sigaction(SIGHUP, &previous_hup, nullptr);

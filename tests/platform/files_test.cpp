@@ -380,6 +380,36 @@ TEST(ReplaceFile, AFailedWriteLeavesTheOldFileWholeAndNoTemporary) {
   EXPECT_EQ(NamesIn(scratch.path()), std::vector<std::string>{"!FIZZ10.DAT"});
 }
 
+// A pid no process has any more: a child's, once it has been reaped.
+pid_t GonePid() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(ReplaceFile, RemovesTheTemporariesOfProcessesThatNoLongerExist) {
+  ScratchDir scratch;
+  const std::string gone = std::to_string(GonePid());
+  const std::string alive = std::to_string(getppid());
+  const std::vector<std::string> kept = {
+      ".!FIZZ10.DAT." + alive + ".0",  // a live node may still be writing it
+      ".!FIZZ10.DAT." + gone + ".x",   // not a temporary's name
+      ".!FIZZ10.DAT.." + gone,         // nor this
+      ".BULLETIN.TXT." + gone + ".0",  // another file's: its own next save removes it
+      "!FIZZ10.DAT." + gone + ".0",
+  };
+  for (const std::string& name : kept) scratch.Write(name, "x");
+  scratch.Write(".!FIZZ10.DAT." + gone + ".0", "half a table");
+  scratch.Write(".!FIZZ10.DAT." + gone + ".12", "another");
+
+  EXPECT_EQ(ReplaceFile("!FIZZ10.DAT", "new"), 0);
+  std::vector<std::string> expected = kept;
+  expected.push_back("!FIZZ10.DAT");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(NamesIn(scratch.path()), expected);
+}
+
 // ---- the lock --------------------------------------------------------------
 
 bool OtherHolderCanLock(const char* path) {

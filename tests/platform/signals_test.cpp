@@ -85,15 +85,20 @@ TEST(ProcessSignals, AnEndSignalIsRememberedAfterTheHandlersGo) {
   });
 }
 
-TEST(ProcessSignals, IgnoresBrokenPipesAndGivesTheOldHandlersBack) {
-  {
-    ProcessSignals signals;
-    EXPECT_EQ(HandlerOf(SIGPIPE), SIG_IGN);
-    raise(SIGPIPE);  // would end the test program if not ignored
+// Either would end the door without its exit steps: a broken pipe is carrier
+// lost, a write past the file-size limit a disk-write error.
+TEST(ProcessSignals, IgnoresBrokenPipesAndFileSizeLimitsAndGivesTheOldHandlersBack) {
+  for (const int number : {SIGPIPE, SIGXFSZ}) {
+    SCOPED_TRACE(number);
+    {
+      ProcessSignals signals;
+      EXPECT_EQ(HandlerOf(number), SIG_IGN);
+      raise(number);  // would end the test program if not ignored
+    }
+    EXPECT_EQ(HandlerOf(SIGHUP), SIG_DFL);
+    EXPECT_EQ(HandlerOf(SIGTERM), SIG_DFL);
+    EXPECT_EQ(HandlerOf(number), SIG_DFL);
   }
-  EXPECT_EQ(HandlerOf(SIGHUP), SIG_DFL);
-  EXPECT_EQ(HandlerOf(SIGTERM), SIG_DFL);
-  EXPECT_EQ(HandlerOf(SIGPIPE), SIG_DFL);
 }
 
 TEST(SystemClockDelay, AHangUpCutsThePauseShort) {
