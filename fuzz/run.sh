@@ -7,7 +7,7 @@
 #   fuzz/run.sh BUILD SECONDS
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=$1
+build=$(cd "$1" && pwd)  # the fuzzers change directory
 seconds=$2
 mkdir -p "$build/logs" "$build/crashes"
 
