@@ -34,6 +34,7 @@ class ChildProcess {
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
 
   const std::string& Output() const { return output_; }
+  int Pid() const { return pid_; }
 
  private:
   bool ReadSome(int timeout_ms);  // false at the end of the output

@@ -12,38 +12,6 @@
 namespace fizz::testing {
 namespace {
 
-constexpr int kPromptRow = 19;
-constexpr int kNewsPromptRow = 23;
-
-// Answers the prompt on row 19 once it shows; a news story that breaks in
-// meanwhile is dismissed with a key, and counted.
-class SeasonPlayer {
- public:
-  explicit SeasonPlayer(Visit& visit) : visit_(visit) {}
-
-  bool Answer(const std::string& prompt, const std::string& keys) {
-    for (;;) {
-      if (!visit_.WaitUntil([&] { return visit_.RowShows(kPromptRow, prompt) || NewsShown(); })) {
-        return false;
-      }
-      if (!NewsShown()) break;
-      ++news_;
-      visit_.Keys(" ");
-      if (!visit_.WaitUntil([&] { return !NewsShown(); })) return false;
-    }
-    visit_.Keys(keys);
-    return true;
-  }
-
-  int News() const { return news_; }
-
- private:
-  bool NewsShown() const { return visit_.RowShows(kNewsPromptRow, "Press [ANY KEY] to continue.."); }
-
-  Visit& visit_;
-  int news_ = 0;
-};
-
 // The table is drawn at fixed places and ends with its prompt on row 19. The
 // door clears the console through the BIOS, which the output stream does not
 // carry, so an older table may still stand in the stream's picture: wait for

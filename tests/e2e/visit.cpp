@@ -32,6 +32,14 @@ std::string DoorSys(const std::string& port) {
                    "GR", "25"});
 }
 
+std::string LargeScreenFile(std::size_t bytes, const std::string& marker) {
+  std::string file;
+  for (int line = 0; file.size() < bytes; ++line) {
+    file += "\x1b[1;3" + std::to_string(line % 8) + "m" + std::string(90, static_cast<char>('a' + line % 26)) + "\r\n";
+  }
+  return file + marker + "\r\n";
+}
+
 GameDir::GameDir() {
   const std::filesystem::path data = std::filesystem::path(FIZZ_SOURCE_DIR) / "data";
   for (const char* name :
@@ -52,9 +60,8 @@ std::vector<std::string> WithBinary(std::vector<std::string> arguments) {
 }  // namespace
 
 Visit::Visit(const GameDir& game, const std::vector<std::string>& arguments,
-             const std::map<std::string, std::string>& settings)
-    : child_(game.dir.path(), WithBinary(arguments), settings),
-      console_(screen_, AnsiInterpreter::Profile::DosConsole) {}
+             const std::map<std::string, std::string>& settings, AnsiInterpreter::Profile profile)
+    : child_(game.dir.path(), WithBinary(arguments), settings), console_(screen_, profile) {}
 
 bool Visit::WaitUntil(const std::function<bool()>& condition) {
   return child_.ReadUntil([&] { return Render(), condition(); }, 15s);
@@ -97,5 +104,24 @@ void Visit::Render() {
   console_.Feed(std::string_view(output).substr(fed_));
   fed_ = output.size();
 }
+
+namespace {
+constexpr int kPromptRow = 19;
+constexpr int kNewsPromptRow = 23;
+}  // namespace
+
+bool SeasonPlayer::Answer(const std::string& prompt, const std::string& keys) {
+  for (;;) {
+    if (!visit_.WaitUntil([&] { return visit_.RowShows(kPromptRow, prompt) || NewsShown(); })) return false;
+    if (!NewsShown()) break;
+    ++news_;
+    visit_.Keys(" ");
+    if (!visit_.WaitUntil([&] { return !NewsShown(); })) return false;
+  }
+  visit_.Keys(keys);
+  return true;
+}
+
+bool SeasonPlayer::NewsShown() const { return visit_.RowShows(kNewsPromptRow, "Press [ANY KEY] to continue.."); }
 
 }  // namespace fizz::testing

@@ -24,6 +24,10 @@ std::string Config(const std::string& drop_file_dir);
 // A GAP/PCBoard DOOR.SYS for Jane Doe with 60 minutes and ANSI colour.
 std::string DoorSys(const std::string& port);
 
+// A screen file of at least the given size: lines of 90 letters, each in the
+// next colour, then a last line with the marker.
+std::string LargeScreenFile(std::size_t bytes, const std::string& marker);
+
 // A game directory as an installation has it: the shipped data files, the
 // configuration of node 1 and a local caller's DOOR.SYS beside them.
 struct GameDir {
@@ -31,11 +35,13 @@ struct GameDir {
   ScratchDir dir;
 };
 
-// One run of the door; the screen is what the sysop's console shows.
+// One run of the door; the screen is what the sysop's console shows, or
+// with the BbsTerminal profile what a caller on the standard streams sees.
 class Visit {
  public:
   Visit(const GameDir& game, const std::vector<std::string>& arguments,
-        const std::map<std::string, std::string>& settings = {});
+        const std::map<std::string, std::string>& settings = {},
+        AnsiInterpreter::Profile profile = AnsiInterpreter::Profile::DosConsole);
 
   void Keys(std::string_view keys) { child_.Send(keys); }
 
@@ -51,6 +57,8 @@ class Visit {
   bool Shows(const std::string& text) const;
   bool RowShows(int row, const std::string& text) const;
   std::string Screen() const;
+  const std::string& Output() const { return child_.Output(); }  // every byte read so far
+  int Pid() const { return child_.Pid(); }
 
  private:
   void Render();
@@ -59,6 +67,21 @@ class Visit {
   ScreenMemory screen_;
   AnsiInterpreter console_;
   std::size_t fed_ = 0;
+};
+
+// Plays through the season's prompts on row 19: answers each once it shows;
+// a news story that breaks in meanwhile is dismissed with a key, and counted.
+class SeasonPlayer {
+ public:
+  explicit SeasonPlayer(Visit& visit) : visit_(visit) {}
+  bool Answer(const std::string& prompt, const std::string& keys);
+  int News() const { return news_; }
+
+ private:
+  bool NewsShown() const;
+
+  Visit& visit_;
+  int news_ = 0;
 };
 
 }  // namespace fizz::testing

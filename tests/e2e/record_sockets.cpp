@@ -1,0 +1,100 @@
+#include "e2e/record_sockets.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <vector>
+
+namespace fizz::testing {
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+// Takes one record waiting on fd, waiting up to timeout_ms for it.
+void ReadRecord(int fd, Received& into, int timeout_ms) {
+  static std::vector<char> record(256 * 1024);
+  pollfd watched{fd, POLLIN, 0};
+  if (poll(&watched, 1, timeout_ms) != 1) return;
+  const ssize_t got = recv(fd, record.data(), record.size(), MSG_DONTWAIT);
+  if (got <= 0) return;
+  into.bytes.append(record.data(), static_cast<std::size_t>(got));
+  ++into.writes;
+}
+
+}  // namespace
+
+DoorOnRecordSockets::DoorOnRecordSockets(const GameDir& game) {
+  int caller[2];
+  int local[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, caller) != 0 || socketpair(AF_UNIX, SOCK_SEQPACKET, 0, local) != 0) {
+    throw std::runtime_error("socketpair failed");
+  }
+  const std::string dir = game.dir.path().string();
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    const int null_fd = open("/dev/null", O_RDONLY);
+    dup2(null_fd, 0);
+    dup2(local[1], 1);
+    dup2(caller[1], 3);
+    setenv("FOSSIL_COM1", "fd:3", 1);
+    if (chdir(dir.c_str()) == 0) execl(FIZZWELL_BINARY, FIZZWELL_BINARY, "fizzwell.cfg", nullptr);
+    _exit(127);
+  }
+  close(caller[1]);
+  close(local[1]);
+  caller_fd_ = caller[0];
+  local_fd_ = local[0];
+}
+
+DoorOnRecordSockets::~DoorOnRecordSockets() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  close(caller_fd_);
+  close(local_fd_);
+}
+
+bool DoorOnRecordSockets::ReadPast(const std::string& text) {
+  const Steady::time_point deadline = Steady::now() + std::chrono::seconds(15);
+  while (caller.bytes.find(text) == std::string::npos || local.bytes.find(text) == std::string::npos) {
+    if (Steady::now() > deadline) return false;
+    ReadRecord(caller_fd_, caller, 10);
+    ReadRecord(local_fd_, local, 0);
+  }
+  seen_at = Steady::now();
+  ReadUntilQuiet();
+  return true;
+}
+
+void DoorOnRecordSockets::ReadUntilQuiet() {
+  for (int quiet = 0; quiet < 30;) {
+    const std::size_t before = caller.bytes.size() + local.bytes.size();
+    ReadRecord(caller_fd_, caller, 10);
+    ReadRecord(local_fd_, local, 0);
+    quiet = caller.bytes.size() + local.bytes.size() == before ? quiet + 1 : 0;
+  }
+}
+
+// One record per key, as a caller types them; a read of fewer bytes than a
+// record would lose the rest of it. While the line is full, what the door
+// sends meanwhile is read.
+void DoorOnRecordSockets::CallerTypes(std::string_view keys) {
+  for (const char key : keys) {
+    while (send(caller_fd_, &key, 1, MSG_DONTWAIT) != 1) {
+      if (errno != EAGAIN && errno != EWOULDBLOCK) throw std::runtime_error("send failed");
+      ReadRecord(caller_fd_, caller, 1);
+      ReadRecord(local_fd_, local, 0);
+    }
+  }
+}
+
+}  // namespace fizz::testing

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "e2e/visit.h"
+
+namespace fizz::testing {
+
+// What one end of a record socket has received, and in how many writes.
+struct Received {
+  std::string bytes;
+  int writes = 0;
+};
+
+// The door with a caller on COM1 (fd:3) and its local output stream on
+// standard output, both sockets that keep each write as one record, so the
+// door's write calls can be counted as they are read. The local keyboard
+// gets nothing.
+class DoorOnRecordSockets {
+ public:
+  explicit DoorOnRecordSockets(const GameDir& game);
+  ~DoorOnRecordSockets();
+  DoorOnRecordSockets(const DoorOnRecordSockets&) = delete;
+  DoorOnRecordSockets& operator=(const DoorOnRecordSockets&) = delete;
+
+  // Reads both sides until both have seen text and then 300 ms have passed
+  // with nothing new; false after 15 s.
+  bool ReadPast(const std::string& text);
+  // Reads both sides until 300 ms pass with nothing new.
+  void ReadUntilQuiet();
+  void CallerTypes(std::string_view keys);
+  int Pid() const { return pid_; }
+
+  Received caller;
+  Received local;
+  std::chrono::steady_clock::time_point seen_at{};  // when both sides had the text
+
+ private:
+  int pid_ = -1;
+  int caller_fd_ = -1;
+  int local_fd_ = -1;
+};
+
+}  // namespace fizz::testing
