@@ -28,7 +28,7 @@ printf '%-18s %12s %10s %8s\n' target executions coverage crashes
 for name in $targets; do
   log=$build/logs/$name.log
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
+  coverage=$(grep -a -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
   crashes=$(find "$build/crashes" -name "$name-*" | wc -l)
   [ "$crashes" -eq 0 ] || failed=1
   printf '%-18s %12s %10s %8s\n' "$name" "${runs:-?}" "${coverage:-?}" "$crashes"
