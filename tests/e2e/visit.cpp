@@ -75,6 +75,15 @@ bool Visit::WaitForRow(int row, const std::string& text) {
   return WaitUntil([&] { return RowShows(row, text); });
 }
 
+void Visit::ReadUntilQuiet(std::chrono::milliseconds quiet) {
+  std::size_t before = 0;
+  do {
+    before = child_.Output().size();
+    child_.ReadUntil([] { return false; }, quiet);
+  } while (child_.Output().size() != before);
+  Render();
+}
+
 std::optional<int> Visit::Finish() {
   child_.CloseInput();
   std::optional<int> code = child_.WaitForExit(30s);

@@ -50,6 +50,8 @@ class Visit {
   bool WaitUntil(const std::function<bool()>& condition);
   bool WaitFor(const std::string& text);
   bool WaitForRow(int row, const std::string& text);
+  // Reads until the door has sent nothing for the given time.
+  void ReadUntilQuiet(std::chrono::milliseconds quiet);
 
   std::optional<int> Finish();  // closes the keys and waits for the exit code
 
