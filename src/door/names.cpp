@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "door/door.h"
-#include "exit/program_end.h"
+#include "door/program_end.h"
 #include "platform/files.h"
 
 namespace fizz {
@@ -13,6 +13,10 @@ namespace {
 bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
 
 }  // namespace
+
+bool Door::FileExists(std::string_view name) {
+  return files::SearchExists(name.substr(0, 79));
+}
 
 std::string Door::ProperCase(std::string_view s) {
   std::string proper(s);

@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "door/door.h"
-#include "exit/program_end.h"
+#include "door/program_end.h"
 #include "platform/files.h"
 
 namespace fizz {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "game/game_output.h"
+#include "common/game_output.h"
 
 namespace fizz {
 

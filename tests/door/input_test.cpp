@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/exit_reason_of.h"
-#include "support/fake_platform.h"
+#include "support/door_fixture.h"
 
 namespace fizz::testing {
 namespace {

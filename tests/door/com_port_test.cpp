@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/exit_reason_of.h"
-#include "support/fake_platform.h"
+#include "support/door_fixture.h"
 
 namespace fizz::testing {
 namespace {
