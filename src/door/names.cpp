@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "door/door.h"
+#include "door/pc_colours.h"
 #include "door/program_end.h"
 #include "platform/files.h"
 
@@ -44,8 +45,8 @@ std::string Door::CheckDir(std::string_view path) {
 }
 
 void Door::DirError(std::string_view path) {
-  DoorWriteLn(0, 15, 0, "A Directory Change error has occured trying to locate");
-  DoorWriteLn(0, 10, 0, path);
+  DoorWriteLn(kBlack, kWhite, 0, "A Directory Change error has occured trying to locate");
+  DoorWriteLn(kBlack, kLightGreen, 0, path);
   EndProgram(exit_reason::kDirectoryError);
 }
 

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "door/door.h"
+#include "door/pc_colours.h"
 #include "door/program_end.h"
 #include "game/game.h"
 #include "platform/clock.h"
@@ -52,8 +53,8 @@ void Game::ComposeStatusTexts() {
 }
 
 void Game::CheckAnsi() {
-  out.backColor = 0;
-  out.textColor = 15;
+  out.backColor = kBlack;
+  out.textColor = kWhite;
   door.DoorClrScr();
   door.DoorGotoXY(1, 1);
   out.GameWriteLn("[Must have ANSI color for this game] ");

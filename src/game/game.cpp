@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "door/door.h"
+#include "door/pc_colours.h"
 #include "door/program_end.h"
 #include "dropfile/detect_drop_file.h"
 #include "dropfile/get_dorinfo.h"
@@ -41,7 +42,7 @@ Game::Game(Door& door_in, std::vector<std::string> arguments_in)
 
   door.DoorStatusLine();
   door.state.StatusPage = 1;
-  door.DoorColor(0, 12, 0);
+  door.DoorColor(kBlack, kLightRed, 0);
   CheckAnsi();
   ShowTitle();
   OpenGameDataFile();
