@@ -1,7 +1,7 @@
 #include "common/file_share_check.h"
 
-#include "door/program_end.h"
 #include "common/game_output.h"
+#include "door/program_end.h"
 
 namespace fizz {
 

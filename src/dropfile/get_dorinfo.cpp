@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "door/door.h"
-#include "dropfile/numeric_line.h"
 #include "door/debug_log.h"
+#include "door/door.h"
 #include "door/program_end.h"
+#include "dropfile/numeric_line.h"
 #include "platform/files.h"
 
 namespace fizz {

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "e2e/visit.h"
 #include "door/program_end.h"
+#include "e2e/visit.h"
 #include "game/source_files.h"
 #include "platform/ansi_interpreter.h"
 #include "platform/screen_memory.h"

@@ -8,8 +8,8 @@
 #include "door/door.h"
 #include "door/program_end.h"
 #include "game/game.h"
-#include "support/exit_reason_of.h"
 #include "support/door_fixture.h"
+#include "support/exit_reason_of.h"
 #include "support/scratch_dir.h"
 
 namespace fizz::testing {

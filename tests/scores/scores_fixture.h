@@ -12,8 +12,8 @@
 #include "door/door.h"
 #include "door/program_end.h"
 #include "scores/high_score_table.h"
-#include "support/exit_reason_of.h"
 #include "support/door_fixture.h"
+#include "support/exit_reason_of.h"
 #include "support/scratch_dir.h"
 
 namespace fizz::testing {
