@@ -12,9 +12,10 @@
 namespace fizz {
 
 // The door kit: the door state and every operation on it, running on a
-// platform. The kit knows nothing of the game built on it: the game reaches
-// it through the user exit slot, the hot-key procedures and the numbering
-// handed to RunVisit. Text arguments are CP437 byte strings of at most 255 characters.
+// platform. Text arguments are CP437 byte strings of at most 255 characters.
+// The kit knows nothing of the game built on it: the game reaches it through
+// the user exit slot, the hot-key procedures and the numbering of its source
+// files handed to RunVisit.
 // Colour arguments come background first, as the game passes them.
 class Door {
  public:

@@ -29,25 +29,26 @@ constexpr std::int16_t kNoAnsi = 75;
 constexpr std::int16_t kForcedExit = 77;
 }  // namespace exit_reason
 
-// Where a run-time error was raised, as the logs give it: the segment is the
-// source file's number, the offset its line, so a sysop's log points at code.
-// The numbers belong to the program built on the kit; it hands RunVisit the
-// numbering (a file not numbered is 0).
+// Where a run-time error was raised: the segment is the source file's number
+// in the program's table of files, the offset its line, so a sysop's log
+// points at code.
 struct FaultAddress {
   std::uint16_t segment = 0;
   std::uint16_t offset = 0;
 };
 
-using SourceFileNumbering = std::function<std::uint16_t(std::string_view file_name)>;
+struct RunTimeError {
+  std::int16_t number = 0;
+  std::source_location where;  // made a FaultAddress by RunVisit
+};
+
+// The program's table of files, handed to RunVisit: a file's number by its
+// path, 0 for a file not in the table. The kit knows no file of the program.
+using SourceFileNumbering = std::function<std::uint16_t(std::string_view path)>;
 
 inline FaultAddress FaultAt(const std::source_location& where, const SourceFileNumbering& number) {
   return {number(where.file_name()), static_cast<std::uint16_t>(where.line())};
 }
-
-struct RunTimeError {
-  std::int16_t number = 0;
-  std::source_location where;
-};
 
 [[noreturn]] inline void EndProgram(std::int16_t reason) { throw ExitRequest{reason}; }
 

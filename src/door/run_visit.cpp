@@ -43,7 +43,8 @@ void Guarded(Door& door, const SourceFileNumbering& file_number, const Step& ste
   } catch (const RunTimeError& error) {
     RecordRunTimeError(door, error.number, FaultAt(error.where, file_number));
   } catch (const std::exception& failure) {
-    RecordRunTimeError(door, RunTimeErrorNumber(failure), FaultAt(std::source_location::current(), file_number));
+    RecordRunTimeError(door, RunTimeErrorNumber(failure),
+                       FaultAt(std::source_location::current(), file_number));
   } catch (...) {
     RecordRunTimeError(door, kUnknownFailure, FaultAt(std::source_location::current(), file_number));
   }
@@ -76,7 +77,8 @@ std::int16_t RunTimeErrorNumber(const std::exception& failure) {
   return kUnknownFailure;
 }
 
-int RunVisit(Door& door, const SourceFileNumbering& file_number, const std::function<void()>& visit) {
+int RunVisit(Door& door, const SourceFileNumbering& file_number,
+             const std::function<void()>& visit) {
   Guarded(door, file_number, visit);
   door.Ending = true;
   Guarded(door, file_number, [&door] { door.DoorExit(); });

@@ -14,10 +14,11 @@ class Door;
 std::int16_t RunTimeErrorNumber(const std::exception& failure);
 
 // Runs the visit until it ends, however it ends, records the end in
-// door.ExitCode and door.ErrorAddr (a run-time error's file numbered by
-// file_number), runs the exit steps (door.DoorExit) once and gives the DOS exit
-// code: the low 8 bits of the final code. An end raised during the exit steps
-// replaces the code; the steps do not run again.
-int RunVisit(Door& door, const SourceFileNumbering& file_number, const std::function<void()>& visit);
+// door.ExitCode and door.ErrorAddr, runs the exit steps (door.DoorExit) once
+// and gives the DOS exit code: the low 8 bits of the final code. An end raised
+// during the exit steps replaces the code; the steps do not run again.
+// A run-time error's address takes its file's number from file_number.
+int RunVisit(Door& door, const SourceFileNumbering& file_number,
+             const std::function<void()>& visit);
 
 }  // namespace fizz
