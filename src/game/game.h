@@ -13,7 +13,9 @@ namespace fizz {
 
 class Door;
 
-// One caller's visit: start-up, the main menu and the seasons played.
+// One caller's visit: start-up, the main menu and the seasons played. The
+// game is the top layer: it hands the subsystems below it the parts of
+// itself they use (the door, out, table, setup, today), never itself.
 class Game {
  public:
   Game(Door& door, std::vector<std::string> arguments);
@@ -24,7 +26,7 @@ class Game {
   Door& door;
   GameOutput out;
   GameState state;
-  HighScoreTable table;
+  HighScoreTable table;  // the month's table as this node last read it
   DropFileSetup setup;
   Today today;
   std::vector<std::string> arguments;
