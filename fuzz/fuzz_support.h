@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "exit/program_end.h"
+#include "door/program_end.h"
 #include "support/scratch_dir.h"
 
 namespace fizz::fuzzing {

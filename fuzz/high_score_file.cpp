@@ -2,17 +2,17 @@
 // saved text, loaded again and saved again, is the same text.
 #include <cstdlib>
 
+#include "common/game_output.h"
 #include "fuzz_support.h"
-#include "game/game.h"
 #include "scores/high_scores.h"
 #include "scores/score_files.h"
-#include "support/fake_platform.h"
+#include "support/door_fixture.h"
 
 namespace {
 
-bool Loads(fizz::Game& game) {
+bool Loads(fizz::GameOutput& out, fizz::HighScoreTable& table) {
   try {
-    fizz::LoadHighScores(game);
+    table = fizz::LoadHighScores(out);
     return true;
   } catch (const fizz::RunTimeError&) {
     return false;
@@ -28,11 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const testing::ScratchDir& dir = fuzzing::GameDirectory();
   dir.Write("!FIZZ10.DAT", fuzzing::AsText(data, size));
   testing::DoorFixture f;
-  Game game{f.door, {"fizzwell", "fizzwell.cfg"}};
-  if (!Loads(game)) return 0;
-  SaveHighScores(game);  // the scratch directory always takes it
+  GameOutput out{f.door};
+  HighScoreTable table;
+  if (!Loads(out, table)) return 0;
+  SaveHighScores(out, table);  // the scratch directory always takes it
   const std::string saved = dir.Read("!FIZZ10.DAT");
-  if (!Loads(game)) std::abort();  // a table the door wrote itself must load
-  if (HighScoreFileText(game.table) != saved) std::abort();
+  if (!Loads(out, table)) std::abort();  // a table the door wrote itself must load
+  if (HighScoreFileText(table) != saved) std::abort();
   return 0;
 }

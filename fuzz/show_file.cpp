@@ -4,7 +4,7 @@
 #include "door/door.h"
 #include "fuzz_support.h"
 #include "platform/ansi_interpreter.h"
-#include "support/fake_platform.h"
+#include "support/door_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fizz;
