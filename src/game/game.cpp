@@ -50,8 +50,7 @@ Game::Game(Door& door_in, std::vector<std::string> arguments_in)
 
   RunMenu();
 
-  RefreshForBulletins(door, out, table);
-  WriteBulletins(out, table, setup.bulletins);
+  PublishBulletins(door, out, table, setup.bulletins);
   EndProgram(exit_reason::kNormal);
 }
 

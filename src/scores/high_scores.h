@@ -40,7 +40,8 @@ std::string MoneyText(double money);
 void LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const Today& today);
 // end of a season: load, rank, save if it entered; true when it did
 bool RankSeason(Door& door, GameOutput& out, HighScoreTable& table, double money, const Today& today);
-// quit: re-read the table instead of writing a stale one back
-void RefreshForBulletins(Door& door, GameOutput& out, HighScoreTable& table);
+// quit: re-read the table instead of writing a stale one back, and write the
+// bulletins from it while the lock is held
+void PublishBulletins(Door& door, GameOutput& out, HighScoreTable& table, const BulletinSettings& bulletins);
 
 }  // namespace fizz

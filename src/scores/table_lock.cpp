@@ -40,12 +40,14 @@ bool RankSeason(Door& door, GameOutput& out, HighScoreTable& table, double money
   return newHighScore;
 }
 
-// The quit path re-reads the table for the bulletins instead of writing this
-// node's copy back, which may be older than the file.
-void RefreshForBulletins(Door& door, GameOutput& out, HighScoreTable& table) {
+// The quit path publishes the table as the file has it, not this node's copy,
+// which may be older; and it writes the bulletins before letting go of the
+// lock, so a node that saves meanwhile cannot be overtaken by an older page.
+void PublishBulletins(Door& door, GameOutput& out, HighScoreTable& table, const BulletinSettings& bulletins) {
   files::ExclusiveLock lock(kTableLock);
   EndIfSignalled(door, lock);
   table = LoadHighScores(out);
+  WriteBulletins(out, table, bulletins);
 }
 
 }  // namespace fizz

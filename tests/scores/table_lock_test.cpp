@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/bulletin_settings.h"
 #include "scores/high_scores.h"
 #include "scores/score_files.h"
 #include "scores/scores_fixture.h"
@@ -53,15 +54,18 @@ TEST(TableLockTest, SeasonOutsideTheTableLeavesTheFileAlone) {
   EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), content);
 }
 
-TEST(TableLockTest, QuitRereadsTheTableInsteadOfWritingItsOwnCopy) {
+TEST(TableLockTest, QuitPublishesTheFilesTableInsteadOfWritingItsOwnCopy) {
   ScoresFixture f;
   f.dir.Write("!FIZZ10.DAT", OtherNodesFile());
   f.table.entries[1] = {"Stale Copy", 500, "02-01-92"};
+  const BulletinSettings bulletins{"BULL.TXT", "BULL.ANS", true, true};
 
-  RefreshForBulletins(f.door, f.out, f.table);
+  PublishBulletins(f.door, f.out, f.table, bulletins);
 
   EXPECT_EQ(f.table.entries[1].name, "Other Node");
   EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), OtherNodesFile());
+  EXPECT_EQ(f.dir.Read("BULL.TXT"), BulletinText(f.table, BulletinStyle::Plain));
+  EXPECT_EQ(f.dir.Read("BULL.ANS"), BulletinText(f.table, BulletinStyle::Ansi));
 }
 
 // One node's end of a season in a child process: waits at the gate until the
