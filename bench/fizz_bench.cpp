@@ -5,7 +5,8 @@
 //
 // Every door runs in a scratch game directory as a BBS runs it. CPU time is
 // the kernel's count for the door's process (/proc/PID/schedstat), wake-ups
-// are the times it blocked and was woken again (its context switches), write
+// are the times it blocked and was woken again (its voluntary context
+// switches), write
 // calls are its write system calls (/proc/PID/io, syscw).
 #include <pty.h>
 #include <poll.h>
@@ -67,9 +68,7 @@ long long CpuNs(int pid) {
   return ns;
 }
 
-long long Wakeups(int pid) {
-  return Field(Proc(pid, "status"), "voluntary_ctxt_switches") + Field(Proc(pid, "status"), "nonvoluntary_ctxt_switches");
-}
+long long Wakeups(int pid) { return Field(Proc(pid, "status"), "voluntary_ctxt_switches"); }
 
 long long WriteCalls(int pid) { return Field(Proc(pid, "io"), "syscw"); }
 
