@@ -126,6 +126,10 @@ class Door {
   void DoorExit();
 };
 
+// The separator a path uses: a backslash for a DOS path (backslashes and no
+// slash), else a slash.
+char PathSeparatorOf(std::string_view path);
+
 // Cuts a text to the 255 characters a text can hold.
 std::string CutText(std::string text, std::size_t max = kMaxText);
 

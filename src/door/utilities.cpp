@@ -8,9 +8,8 @@ std::string CutText(std::string text, std::size_t max) {
   return text;
 }
 
-bool Door::FileExists(std::string_view name) {
-  return files::SearchExists(name.substr(0, 79));
-}
+// Any length: drop directories on Unix are long absolute paths.
+bool Door::FileExists(std::string_view name) { return files::SearchExists(name); }
 
 std::string Door::UpperStr(std::string_view text) {
   std::string upper(text);

@@ -12,17 +12,6 @@ class Door;
 class Game;
 class GameOutput;
 
-// The kinds of drop file line 3 of the configuration can name.
-enum class DropFileType {
-  DoorSys,
-  Dorinfo,  // DORINFO1.DEF .. DORINFO9.DEF and DORINFOX.DEF: all read DORINFO1.DEF
-  SfDoors,  // the four foreign formats, translated into a DOOR.SYS
-  CurrUser,
-  CallInfo,
-  ChainTxt,
-  Unlisted,  // anything else: DORINFO1.DEF from the current directory
-};
-
 // Line 3 compared whole; it is upper-cased when the configuration is read.
 DropFileType DropFileTypeOf(std::string_view type_line);
 

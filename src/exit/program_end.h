@@ -19,11 +19,13 @@ constexpr std::int16_t kNormal = 0;
 constexpr std::int16_t kCarrierLost = 1;
 constexpr std::int16_t kTimeUsedUp = 2;
 constexpr std::int16_t kInactive = 3;
+constexpr std::int16_t kDorinfoNotFound = 4;
 constexpr std::int16_t kDirectoryError = 6;
 constexpr std::int16_t kTransmitTimeOut = 7;
 constexpr std::int16_t kForcedOut = 8;
 constexpr std::int16_t kDoorSysNotFound = 9;
 constexpr std::int16_t kNoConfigFile = 10;
+constexpr std::int16_t kNoCallerLine = 11;  // DOOR32.SYS names no line and no setting does
 constexpr std::int16_t kNoAnsi = 75;
 constexpr std::int16_t kForcedExit = 77;
 }  // namespace exit_reason
@@ -66,6 +68,12 @@ inline constexpr std::string_view kSourceFiles[] = {
     "scores/bulletins.cpp",
     "scores/table_lock.cpp",
     "door/show_file.cpp",
+    "dropfile/drop_lines.cpp",
+    "dropfile/translations.cpp",
+    "dropfile/dorinfo.cpp",
+    "dropfile/multi_node.cpp",
+    "dropfile/door32.cpp",
+    "dropfile/check.cpp",
 };
 
 constexpr std::uint16_t SourceFileNumber(std::string_view path) {

@@ -4,6 +4,7 @@
 #include "door/door.h"
 #include "dropfile/detect_drop_file.h"
 #include "dropfile/get_dorinfo.h"
+#include "dropfile/translations.h"
 #include "exit/game_exit.h"
 #include "exit/program_end.h"
 #include "game/game.h"
@@ -50,7 +51,8 @@ std::string Centred(std::string_view text, std::size_t width) {
   ComposeStatusTexts();
 
   DetectDropFile(*this);
-  GetDorinfo(door, door.state.DropFileNode, setup.dropFileDir);
+  if (setup.dropFileTranslated) WriteDoorSys(door, setup);
+  GetDorinfo(door, door.state.DropFileNode, setup.dropFileDir, setup.typeName);
   ComposeStatusTexts();
 
   if (!door.FossilPresent()) {

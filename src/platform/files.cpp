@@ -403,6 +403,24 @@ void TextReader::Close() {
   state_ = nullptr;
 }
 
+int ReadWholeFile(std::string_view dos_name, std::string& content) {
+  content.clear();
+  const std::string path = HostPath(dos_name);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return DosErrorCode(errno, path);
+  std::array<char, 4096> chunk{};
+  int result = 0;
+  for (;;) {
+    const ssize_t got = read(fd, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) result = errno == EISDIR ? kAccessDenied : kDiskReadError;
+    if (got <= 0) break;
+    content.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return result;
+}
+
 // ---- writing files ------------------------------------------------------
 
 int WriteFile(std::string_view dos_name, std::string_view content) {

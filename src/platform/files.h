@@ -70,6 +70,9 @@ class TextReader {
   State* state_ = nullptr;
 };
 
+// Reads a whole file as bytes; 0 or a DOS error code.
+int ReadWholeFile(std::string_view dos_name, std::string& content);
+
 // Creates or empties the file and writes the content; 0 or an error code.
 int WriteFile(std::string_view dos_name, std::string_view content);
 // Writes a temporary file beside the target and renames it over the target, so

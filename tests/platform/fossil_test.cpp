@@ -12,6 +12,7 @@
 #include <csignal>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/in_child_process.h"
@@ -377,6 +378,7 @@ struct StreamsCase {
   std::map<std::string, std::string> settings;
   int port;
   bool on_standard_streams;
+  std::optional<LineSetting> from_drop_file = std::nullopt;
 };
 
 int CopyOfStdout() {
@@ -389,7 +391,8 @@ class CallerOnStandardStreamsTable : public ::testing::TestWithParam<StreamsCase
 TEST_P(CallerOnStandardStreamsTable, IsTrueForALineOnTheStandardStreams) {
   testing::FakeEnvironment environment;
   environment.values = GetParam().settings;
-  EXPECT_EQ(CallerOnStandardStreams(environment, GetParam().port), GetParam().on_standard_streams);
+  EXPECT_EQ(CallerOnStandardStreams(environment, GetParam().port, GetParam().from_drop_file),
+            GetParam().on_standard_streams);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -405,7 +408,12 @@ INSTANTIATE_TEST_SUITE_P(
                       StreamsCase{"ClosedDescriptor", {{"FOSSIL_COM1", "fd:999"}}, 0, false},
                       StreamsCase{"OtherPortsSetting", {{"FOSSIL_COM2", "fd:5"}}, 0, true},
                       StreamsCase{"NoDriverAtAll", {{"FOSSIL_COM1", "none"}}, 1, false},
-                      StreamsCase{"NoSuchPort", {}, 4, false}),
+                      StreamsCase{"NoSuchPort", {}, 4, false},
+                      StreamsCase{"DropFileDescriptor", {}, 0, false,
+                                  LineSetting{LineSetting::Kind::Descriptor, PipeReadEnd()}},
+                      StreamsCase{"DropFileStandardInput", {}, 0, true, LineSetting{LineSetting::Kind::Descriptor, 0}},
+                      StreamsCase{"SettingBeatsDropFile", {{"FOSSIL_COM1", "stdio"}}, 0, true,
+                                  LineSetting{LineSetting::Kind::Descriptor, PipeReadEnd()}}),
     [](const auto& info) { return info.param.name; });
 
 // The standard streams on a terminal: raw while the line is open, the
