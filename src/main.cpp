@@ -1,10 +1,13 @@
-// The Fizzwell Stand: the real platform, one door, one visit.
+// The Fizzwell Stand: the real platform, one door, one visit, or a check of
+// the set-up.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "door/door.h"
+#include "dropfile/check.h"
 #include "exit/run_visit.h"
+#include "game/command_line.h"
 #include "game/game.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -13,10 +16,13 @@
 #include "platform/pc_hardware.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "platform/raw_console.h"
 #include "platform/signals.h"
 #include "platform/waiting.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Visit(const std::vector<std::string>& arguments) {
   // First made, last gone: the handlers stay until the driver has drained, so
   // a SIGTERM then cannot kill the door, and the drain sees a SIGHUP.
   fizz::ProcessSignals signals;
@@ -30,6 +36,34 @@ int main(int argc, char** argv) {
   fizz::Platform platform{clock, random, environment, *fossil, *console, waiter, signals, hardware};
 
   fizz::Door door(platform);
-  fizz::Game game(door, std::vector<std::string>(argv, argv + argc));
+  fizz::Game game(door, arguments);
   return fizz::RunVisit(door, [&] { game.Run(); });
+}
+
+// The check's door shows nothing, waits for nothing and opens no line; its
+// report goes to standard output.
+int Check(const std::vector<std::string>& arguments) {
+  fizz::ProcessSignals signals;
+  fizz::SystemClock system_clock;
+  fizz::ManualClock clock(system_clock.Now());
+  fizz::SeededRandom random;
+  fizz::ProcessEnvironment environment;
+  std::unique_ptr<fizz::FossilDriver> fossil = fizz::MakeVirtualFossil(environment);
+  fizz::LocalConsole console(std::make_unique<fizz::NoView>(), std::make_unique<fizz::NoKeyboard>());
+  fizz::PollWaiter waiter(console, *fossil, signals);
+  fizz::ModernPc hardware;
+  fizz::Platform platform{clock, random, environment, *fossil, console, waiter, signals, hardware};
+
+  fizz::Door door(platform);
+  const fizz::CheckReport report = fizz::CheckSetUp(door, arguments);
+  fizz::WriteAllBytes(1, report.text);
+  return report.exit_code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fizz::CommandLine command = fizz::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+  if (command.mode == fizz::CommandLine::Mode::Check) return Check(command.arguments);
+  return Visit(command.arguments);
 }

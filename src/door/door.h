@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ class Door {
   // has failed is written off, so the farewell or the reason's message still
   // reaches the local screen and the steps are never held up.
   bool Ending = false;
+  // When set, the debug log's messages come here and the log file is left
+  // alone: a check of the set-up shows what the readers looked for.
+  std::function<void(std::string_view)> DebugTrace;
 
   // Start-up and utilities (door/startup.cpp, door/utilities.cpp).
   void DoorInit();

@@ -73,6 +73,7 @@ void ReadDoor32Sys(Door& door, std::string_view dir) {
     DebugLog(door, "Could not find " + name);
     EndProgram(exit_reason::kDoorSysNotFound);
   }
+  door.state.DropFilePath = name;
   DropLines lines = ReadDropLines(name, kDoor32Lines);
   for (std::string& line : lines.line) line = TrimBlanks(line);
   ApplyCaller(door.state, lines.line);

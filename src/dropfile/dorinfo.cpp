@@ -66,6 +66,7 @@ void ReadDorinfo(Door& door, std::string_view dir, std::string_view type_name) {
   door.state.Ra10Mode = true;
   const std::string prefix = dir.empty() ? std::string() : door.CheckDir(dir);
   const std::string name = FindDorinfo(door, prefix, type_name);
+  door.state.DropFilePath = name;
   DebugLog(door, "Reading Dorinfo");
   DropLines lines = ReadDropLines(name, kDorinfoLines);
   for (std::string& line : lines.line) line = TrimBlanks(line);

@@ -68,6 +68,7 @@ void ReadDoorSys(Door& door, std::string_view dir) {
     DebugLog(door, "Could not find " + name);
     EndProgram(exit_reason::kDoorSysNotFound);
   }
+  door.state.DropFilePath = name;
   const DropLines lines = ReadDropLines(name, kGapLines);
   ApplyDoorSys(door, lines.line, lines.present);
   DebugLog(door, "Succesfully read Door.Sys");

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,15 @@ std::string HostPath(std::string_view dos_name) {
   }
   if (!dos_name.empty() && IsSeparator(dos_name.back()) && !path.empty() && path.back() != '/') path += '/';
   return path;
+}
+
+std::string FullPath(std::string_view dos_name) {
+  std::filesystem::path path(HostPath(dos_name));
+  if (path.is_relative()) {
+    const std::optional<std::string> current = CurrentDirectory();
+    if (current) path = std::filesystem::path(*current) / path;
+  }
+  return path.lexically_normal().string();
 }
 
 bool SearchExists(std::string_view dos_pattern) {

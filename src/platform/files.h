@@ -23,6 +23,9 @@ constexpr int kBadNumericFormat = 106;
 // Gives the host path to use (the name as given when nothing matches).
 std::string HostPath(std::string_view dos_name);
 
+// The host path as an absolute one, for messages that name a file in full.
+std::string FullPath(std::string_view dos_name);
+
 // A directory search with every attribute allowed; '*' and '?' may appear in
 // the last component.
 bool SearchExists(std::string_view dos_pattern);
