@@ -74,7 +74,9 @@ std::int16_t FindNodeNumber(Door& door) {
   return node;
 }
 
-void MultiNodeStep(Door& door) {
+namespace {
+
+void NameMessageFile(Door& door) {
   DoorState& s = door.state;
   if (s.Ra10Mode) DebugLog(door, "Assigning Online Message Name for RA 1.xx");
   s.MessageFileName.clear();
@@ -87,6 +89,19 @@ void MultiNodeStep(Door& door) {
     }
   }
   if (s.Ra10Mode) DebugLog(door, "Message name = " + s.MessageFileName);
+}
+
+}  // namespace
+
+// No port is open before the FOSSIL check, so what this step shows (the
+// warning, a directory error) is the sysop's alone; sent towards the caller's
+// port it would find no carrier there and end the visit. An end raised here
+// leaves it so, for the same reason.
+void MultiNodeStep(Door& door) {
+  const bool local = door.state.LocalMode;
+  door.state.LocalMode = true;
+  NameMessageFile(door);
+  door.state.LocalMode = local;
 }
 
 }  // namespace fizz

@@ -217,6 +217,18 @@ TEST_F(GetDorinfoFrameTest, LogsTheSearchAndTheLayoutInADirectory) {
                               Logged("GetDorinfo completed successfully!"));
 }
 
+// Unix node directories are long absolute paths; the file is found whatever
+// the length, and logged as the OS spells it.
+TEST_F(GetDorinfoFrameTest, DirectoryOfAnyLengthIsFound) {
+  std::string deep = dir.path().string();
+  while (deep.size() < 120) deep += "/node-directory";
+  dir.Write(deep.substr(dir.path().string().size() + 1) + "/door.sys", Gap(kJane));
+  GetDorinfo(f.door, "1", deep, "DOOR.SYS");
+  EXPECT_EQ(f.door.state.UserName, "Jane Doe");
+  EXPECT_EQ(DebugLines().substr(0, Logged("Looking for " + deep + "/door.sys").size()),
+            Logged("Looking for " + deep + "/door.sys"));
+}
+
 TEST_F(GetDorinfoFrameTest, TrailingBackslashAndLetterCaseFindTheSameFile) {
   dir.Write("drop/DOOR.SYS", DropFile(6, {{1, "ANN"}, {2, "1"}}));
   GetDorinfo(f.door, "1", "drop\\", "DOOR.SYS");

@@ -120,6 +120,24 @@ TEST_F(VirtualFossilTest, InitialisingThePortOpensItsLine) {
   EXPECT_EQ(Call(Driver(), 0x1C, 0, kPort).ax, kSignature);  // again: the same line
 }
 
+// DOOR32.SYS hands over the caller's descriptor; a port's own setting wins.
+TEST_F(VirtualFossilTest, ADropFileLineServesAPortNoSettingNames) {
+  Driver().OfferDropFileLine(kPort, LineSetting{LineSetting::Kind::Descriptor, 999});  // FOSSIL_COM2 wins
+  Open();
+  EXPECT_EQ(Driver().WaitHandle(), ours_);
+
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  Driver().OfferDropFileLine(0, LineSetting{LineSetting::Kind::Descriptor, fds[0]});
+  EXPECT_EQ(Call(Driver(), 0x1C, 0, 0).ax, kSignature);
+  for (char c : std::string("hi")) Call(Driver(), 0x01, static_cast<std::uint8_t>(c), 0);
+  Call(Driver(), 0x03, 0, 0);
+  EXPECT_EQ(Drain(fds[1]), "hi");
+  driver_.reset();
+  close(fds[0]);
+  close(fds[1]);
+}
+
 TEST_F(VirtualFossilTest, AnUninitialisedPortAnswersNothing) {
   Open();
   EXPECT_EQ(Call(Driver(), 0x03, 0, 0).ax, 0);  // COM1 was never initialised
