@@ -1,14 +1,17 @@
 // The Fizzwell Stand: the real platform, one door, one visit, or a check of
-// the set-up.
+// the set-up. The program stands in layers, each using only those below it:
+// platform, door kit, common (what the game-side subsystems share), then drop
+// files, exits and scores side by side, then the game, then this file.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "door/door.h"
-#include "dropfile/check.h"
-#include "exit/run_visit.h"
+#include "door/run_visit.h"
+#include "game/check.h"
 #include "game/command_line.h"
 #include "game/game.h"
+#include "game/source_files.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
@@ -37,7 +40,7 @@ int Visit(const std::vector<std::string>& arguments) {
 
   fizz::Door door(platform);
   fizz::Game game(door, arguments);
-  return fizz::RunVisit(door, [&] { game.Run(); });
+  return fizz::RunVisit(door, fizz::SourceFileNumber, [&] { game.Run(); });
 }
 
 // The check's door shows nothing, waits for nothing and opens no line; its

@@ -2,15 +2,9 @@
 
 #include <string>
 
-namespace fizz {
+#include "common/bulletin_settings.h"
 
-// The bulletins named by the configuration file.
-struct BulletinSettings {
-  std::string bbsBull;   // plain-text bulletin file name, as configured
-  std::string ascBull;   // ANSI bulletin file name, as configured
-  bool bbsBullOn = false;
-  bool ascBullOn = false;
-};
+namespace fizz {
 
 // The kinds of drop file line 3 of the configuration can name.
 enum class DropFileType {

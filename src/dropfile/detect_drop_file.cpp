@@ -3,13 +3,12 @@
 #include <array>
 #include <cstdint>
 
+#include "common/file_share_check.h"
 #include "door/door.h"
+#include "door/program_end.h"
 #include "dropfile/drop_lines.h"
 #include "dropfile/translations.h"
-#include "exit/program_end.h"
-#include "game/game.h"
 #include "platform/files.h"
-#include "scores/file_share_check.h"
 
 namespace fizz {
 
@@ -98,7 +97,5 @@ void DetectDropFile(Door& door, GameOutput& out, const std::vector<std::string>&
   setup.work = ReadTranslation(door, type, setup.sourcePath);
   setup.dropFileTranslated = true;
 }
-
-void DetectDropFile(Game& game) { DetectDropFile(game.door, game.out, game.arguments, game.setup); }
 
 }  // namespace fizz

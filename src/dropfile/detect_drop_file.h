@@ -9,17 +9,16 @@
 namespace fizz {
 
 class Door;
-class Game;
 class GameOutput;
 
 // Line 3 compared whole; it is upper-cased when the configuration is read.
 DropFileType DropFileTypeOf(std::string_view type_line);
 
 // Reads the configuration named by the first argument after the program's
-// name and prepares the door state and the setup for GetDorinfo. Ends the
-// visit with reason 10 when there is no argument.
+// name and prepares the door state and the setup for GetDorinfo; for a
+// foreign type it reads the source into the setup's work values for
+// WriteDoorSys. Ends the visit with reason 10 when there is no argument.
 void DetectDropFile(Door& door, GameOutput& out, const std::vector<std::string>& arguments,
                     DropFileSetup& setup);
-void DetectDropFile(Game& game);
 
 }  // namespace fizz

@@ -6,8 +6,8 @@
 #include "door/door.h"
 #include "dropfile/drop_lines.h"
 #include "dropfile/numeric_line.h"
-#include "exit/debug_log.h"
-#include "exit/program_end.h"
+#include "door/debug_log.h"
+#include "door/program_end.h"
 #include "platform/line.h"
 
 namespace fizz {

@@ -6,8 +6,8 @@
 #include "dropfile/drop_lines.h"
 #include "dropfile/get_dorinfo.h"
 #include "dropfile/numeric_line.h"
-#include "exit/debug_log.h"
-#include "exit/program_end.h"
+#include "door/debug_log.h"
+#include "door/program_end.h"
 
 namespace fizz {
 

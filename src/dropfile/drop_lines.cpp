@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "door/door.h"
-#include "exit/program_end.h"
+#include "door/program_end.h"
 #include "platform/files.h"
 
 namespace fizz {

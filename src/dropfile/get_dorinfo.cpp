@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "door/debug_log.h"
 #include "door/door.h"
+#include "door/program_end.h"
 #include "dropfile/door32.h"
 #include "dropfile/dorinfo.h"
 #include "dropfile/drop_lines.h"
 #include "dropfile/multi_node.h"
 #include "dropfile/numeric_line.h"
-#include "exit/debug_log.h"
-#include "exit/program_end.h"
 
 namespace fizz {
 

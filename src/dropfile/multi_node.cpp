@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "door/door.h"
-#include "exit/debug_log.h"
-#include "exit/program_end.h"
+#include "door/debug_log.h"
+#include "door/program_end.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"

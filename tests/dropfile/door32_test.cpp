@@ -11,7 +11,7 @@
 #include "dropfile/drop_fixtures.h"
 #include "dropfile/get_dorinfo.h"
 #include "support/exit_reason_of.h"
-#include "support/fake_platform.h"
+#include "support/door_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace fizz {

@@ -9,9 +9,9 @@
 #include "door/door.h"
 #include "dropfile/drop_fixtures.h"
 #include "dropfile/get_dorinfo.h"
-#include "exit/program_end.h"
+#include "door/program_end.h"
 #include "support/exit_reason_of.h"
-#include "support/fake_platform.h"
+#include "support/door_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace fizz {

@@ -12,8 +12,8 @@
 #include "dropfile/detect_drop_file.h"
 #include "dropfile/drop_fixtures.h"
 #include "dropfile/get_dorinfo.h"
-#include "game/game_output.h"
-#include "support/fake_platform.h"
+#include "common/game_output.h"
+#include "support/door_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace fizz {

@@ -19,13 +19,13 @@ const std::string kHeading =
 
 struct BulletinFixture : ScoresFixture {
   BulletinFixture() {
-    auto& e = game.table.entries;
+    auto& e = table.entries;
     e[1] = {"Jane Doe", 1234.567, "02-03-92"};
     e[2] = {"A Caller With A Long Name", 12.5, "02-04-92"};
     e[10] = {"Tenth", 0.5, "02-05-92"};
   }
   void Bulletins(std::string plain, bool plain_on, std::string ansi, bool ansi_on) {
-    game.setup.bulletins = {std::move(plain), std::move(ansi), plain_on, ansi_on};
+    bulletins = {std::move(plain), std::move(ansi), plain_on, ansi_on};
   }
 };
 
@@ -48,7 +48,7 @@ TEST(BulletinsTest, WritesBothPagesByteForByte) {
   BulletinFixture f;
   f.Bulletins("BULL.TXT", true, "BULL.ANS", true);
 
-  WriteBulletins(f.game);
+  WriteBulletins(f.out, f.table, f.bulletins);
 
   EXPECT_EQ(f.dir.Read("BULL.TXT"), ExpectedPage("", "", "", ""));
   EXPECT_EQ(f.dir.Read("BULL.ANS"), ExpectedPage("\x1b[1;31;40m", "\x1b[1;36;40m", "\x1b[1;32;40m",
@@ -62,7 +62,7 @@ TEST(BulletinsTest, NewBulletinHasTheConfiguredNameAndAnOldOneIsReplacedInAnyCas
   f.dir.Write("BULL.ANS", "old");
   f.Bulletins("News/Fizz.Txt", true, "bull.ans", true);
   std::filesystem::create_directory(f.dir.path() / "News");
-  WriteBulletins(f.game);
+  WriteBulletins(f.out, f.table, f.bulletins);
   EXPECT_TRUE(std::filesystem::exists(f.dir.path() / "News" / "Fizz.Txt"));
   EXPECT_FALSE(std::filesystem::exists(f.dir.path() / "News" / "FIZZ.TXT"));
   EXPECT_FALSE(std::filesystem::exists(f.dir.path() / "bull.ans"));
@@ -78,7 +78,7 @@ TEST(BulletinsTest, WritesOnlyTheBulletinsThatAreOn) {
     BulletinFixture f;
     f.Bulletins("BULL.TXT", c.plain_on, "BULL.ANS", c.ansi_on);
 
-    WriteBulletins(f.game);
+    WriteBulletins(f.out, f.table, f.bulletins);
 
     EXPECT_EQ(f.dir.Exists("BULL.TXT"), c.plain_on);
     EXPECT_EQ(f.dir.Exists("BULL.ANS"), c.ansi_on);
@@ -90,7 +90,7 @@ TEST(BulletinsTest, ReplacesAnOldBulletinWhole) {
   f.dir.Write("BULL.TXT", std::string(5000, 'x'));
   f.Bulletins("BULL.TXT", true, "", false);
 
-  WriteBulletins(f.game);
+  WriteBulletins(f.out, f.table, f.bulletins);
 
   EXPECT_EQ(f.dir.Read("BULL.TXT"), ExpectedPage("", "", "", ""));
 }
@@ -110,7 +110,7 @@ TEST(BulletinsTest, BulletinThatCannotBeCreatedEndsTheVisitWithItsLabel) {
     BulletinFixture f;
     f.Bulletins(c.plain, true, c.ansi, true);
 
-    EXPECT_EQ(ExitReasonOf([&] { WriteBulletins(f.game); }), 0);
+    EXPECT_EQ(ExitReasonOf([&] { WriteBulletins(f.out, f.table, f.bulletins); }), 0);
 
     EXPECT_NE(f.LocalOutput().find("File Sharing error occured while accessing file \"" +
                                    c.message_name + "\",\r\nor file may not be found. "),

@@ -1,5 +1,6 @@
+// The kit's text helpers: cutting to a text's 255 characters, upper case
+// and numbers as text.
 #include "door/door.h"
-#include "platform/files.h"
 
 namespace fizz {
 
@@ -7,9 +8,6 @@ std::string CutText(std::string text, std::size_t max) {
   if (text.size() > max) text.resize(max);
   return text;
 }
-
-// Any length: drop directories on Unix are long absolute paths.
-bool Door::FileExists(std::string_view name) { return files::SearchExists(name); }
 
 std::string Door::UpperStr(std::string_view text) {
   std::string upper(text);

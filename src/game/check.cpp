@@ -1,4 +1,4 @@
-#include "dropfile/check.h"
+#include "game/check.h"
 
 #include <array>
 #include <optional>
@@ -10,10 +10,10 @@
 #include "dropfile/detect_drop_file.h"
 #include "dropfile/get_dorinfo.h"
 #include "dropfile/translations.h"
-#include "exit/error_log.h"
+#include "door/error_log.h"
 #include "exit/exit_reasons.h"
-#include "exit/program_end.h"
-#include "game/game_output.h"
+#include "door/program_end.h"
+#include "common/game_output.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/line.h"
