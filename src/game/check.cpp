@@ -1,19 +1,18 @@
 #include "game/check.h"
 
-#include <array>
 #include <optional>
 #include <string_view>
 
+#include "common/game_output.h"
 #include "door/door.h"
 #include "door/drop_file_line.h"
+#include "door/error_log.h"
+#include "door/program_end.h"
 #include "dropfile/config.h"
 #include "dropfile/detect_drop_file.h"
 #include "dropfile/get_dorinfo.h"
 #include "dropfile/translations.h"
-#include "door/error_log.h"
 #include "exit/exit_reasons.h"
-#include "door/program_end.h"
-#include "common/game_output.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/line.h"
@@ -139,6 +138,9 @@ void ReportCaller(Door& door, const DropFileSetup& setup, Report& report) {
   report.Field("ANSI:", s.AnsiMode != 0 ? "yes" : "no");
   report.Field("Node:", s.LineNumber);
   report.Field("Visit:", s.LocalMode ? "local" : "remote, on COM" + std::to_string(s.ComPort + 1));
+  if (setup.type == DropFileType::Dorinfo && !s.Ra10Mode) {
+    report.Field("Note:", "RA and QUICK are not set: the node look-up is off, and the console warns for 2 seconds.");
+  }
   if (s.TimeLeft <= 0) report.Problem("The caller has no time left.", exit_reason::kTimeUsedUp);
 }
 
