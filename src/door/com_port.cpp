@@ -36,8 +36,12 @@ bool InitAnswers(Door& door, std::uint16_t function, std::uint16_t dx) {
 
 }  // namespace
 
+// Handle 0 is a caller on standard input, which some BBSes give a door on a
+// pty and call a socket: both standard streams then carry the caller, as
+// with the stdio setting, even when input alone is open for reading.
 std::optional<LineSetting> DropFileLine(const DoorState& state) {
   if (!state.DropFileDescriptor) return std::nullopt;
+  if (*state.DropFileDescriptor == 0) return LineSetting{};
   return LineSetting{LineSetting::Kind::Descriptor, *state.DropFileDescriptor};
 }
 
