@@ -9,10 +9,10 @@
 #include "door/door.h"
 #include "door/run_visit.h"
 #include "game/check.h"
-#include "game/command_line.h"
 #include "game/game.h"
 #include "game/source_files.h"
 #include "platform/clock.h"
+#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/fossil.h"
@@ -67,6 +67,6 @@ int Check(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
   const fizz::CommandLine command = fizz::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
-  if (command.mode == fizz::CommandLine::Mode::Check) return Check(command.arguments);
+  if (command.check) return Check(command.arguments);
   return Visit(command.arguments);
 }

@@ -42,7 +42,7 @@ bool InitAnswers(Door& door, std::uint16_t function, std::uint16_t dx) {
 std::optional<LineSetting> DropFileLine(const DoorState& state) {
   if (!state.DropFileDescriptor) return std::nullopt;
   if (*state.DropFileDescriptor == 0) return LineSetting{};
-  return LineSetting{LineSetting::Kind::Descriptor, *state.DropFileDescriptor};
+  return LineSetting{.kind = LineSetting::Kind::Descriptor, .fd = *state.DropFileDescriptor};
 }
 
 bool Door::FossilPresent() {

@@ -122,13 +122,13 @@ TEST_F(VirtualFossilTest, InitialisingThePortOpensItsLine) {
 
 // DOOR32.SYS hands over the caller's descriptor; a port's own setting wins.
 TEST_F(VirtualFossilTest, ADropFileLineServesAPortNoSettingNames) {
-  Driver().OfferDropFileLine(kPort, LineSetting{LineSetting::Kind::Descriptor, 999});  // FOSSIL_COM2 wins
+  Driver().OfferDropFileLine(kPort, LineSetting{.kind = LineSetting::Kind::Descriptor, .fd = 999});  // FOSSIL_COM2 wins
   Open();
   EXPECT_EQ(Driver().WaitHandle(), ours_);
 
   int fds[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-  Driver().OfferDropFileLine(0, LineSetting{LineSetting::Kind::Descriptor, fds[0]});
+  Driver().OfferDropFileLine(0, LineSetting{.kind = LineSetting::Kind::Descriptor, .fd = fds[0]});
   EXPECT_EQ(Call(Driver(), 0x1C, 0, 0).ax, kSignature);
   for (char c : std::string("hi")) Call(Driver(), 0x01, static_cast<std::uint8_t>(c), 0);
   Call(Driver(), 0x03, 0, 0);
@@ -428,10 +428,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StreamsCase{"NoDriverAtAll", {{"FOSSIL_COM1", "none"}}, 1, false},
                       StreamsCase{"NoSuchPort", {}, 4, false},
                       StreamsCase{"DropFileDescriptor", {}, 0, false,
-                                  LineSetting{LineSetting::Kind::Descriptor, PipeReadEnd()}},
-                      StreamsCase{"DropFileStandardInput", {}, 0, true, LineSetting{LineSetting::Kind::Descriptor, 0}},
+                                  LineSetting{.kind = LineSetting::Kind::Descriptor, .fd = PipeReadEnd()}},
+                      StreamsCase{"DropFileStandardInput", {}, 0, true, LineSetting{.kind = LineSetting::Kind::Descriptor, .fd = 0}},
                       StreamsCase{"SettingBeatsDropFile", {{"FOSSIL_COM1", "stdio"}}, 0, true,
-                                  LineSetting{LineSetting::Kind::Descriptor, PipeReadEnd()}}),
+                                  LineSetting{.kind = LineSetting::Kind::Descriptor, .fd = PipeReadEnd()}}),
     [](const auto& info) { return info.param.name; });
 
 // The standard streams on a terminal: raw while the line is open, the
