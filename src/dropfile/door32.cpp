@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "door/debug_log.h"
 #include "door/door.h"
+#include "door/program_end.h"
 #include "dropfile/drop_lines.h"
 #include "dropfile/numeric_line.h"
-#include "door/debug_log.h"
-#include "door/program_end.h"
 #include "platform/line.h"
 
 namespace fizz {

@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "door/debug_log.h"
 #include "door/door.h"
+#include "door/program_end.h"
 #include "dropfile/drop_lines.h"
 #include "dropfile/get_dorinfo.h"
 #include "dropfile/numeric_line.h"
-#include "door/debug_log.h"
-#include "door/program_end.h"
 
 namespace fizz {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "door/door.h"
 #include "door/debug_log.h"
+#include "door/door.h"
 #include "door/program_end.h"
 #include "platform/clock.h"
 #include "platform/environment.h"

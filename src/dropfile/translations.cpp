@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <span>
 
+#include "door/debug_log.h"
 #include "door/door.h"
+#include "door/program_end.h"
 #include "dropfile/drop_lines.h"
 #include "dropfile/numeric_line.h"
-#include "door/debug_log.h"
-#include "door/program_end.h"
 #include "platform/files.h"
 
 namespace fizz {

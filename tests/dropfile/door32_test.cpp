@@ -10,8 +10,8 @@
 #include "door/door.h"
 #include "dropfile/drop_fixtures.h"
 #include "dropfile/get_dorinfo.h"
-#include "support/exit_reason_of.h"
 #include "support/door_fixture.h"
+#include "support/exit_reason_of.h"
 #include "support/scratch_dir.h"
 
 namespace fizz {

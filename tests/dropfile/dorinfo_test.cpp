@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "door/door.h"
+#include "door/program_end.h"
 #include "dropfile/drop_fixtures.h"
 #include "dropfile/get_dorinfo.h"
-#include "door/program_end.h"
-#include "support/exit_reason_of.h"
 #include "support/door_fixture.h"
+#include "support/exit_reason_of.h"
 #include "support/scratch_dir.h"
 
 namespace fizz {

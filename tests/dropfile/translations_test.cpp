@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/game_output.h"
 #include "door/door.h"
 #include "dropfile/detect_drop_file.h"
 #include "dropfile/drop_fixtures.h"
 #include "dropfile/get_dorinfo.h"
-#include "common/game_output.h"
 #include "support/door_fixture.h"
 #include "support/scratch_dir.h"
 
