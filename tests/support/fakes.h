@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -66,12 +67,14 @@ class FakeFossil final : public FossilDriver {
   void Int14(FossilRegisters& regs) override;
   int WaitHandle() const override { return -1; }
   void BeforeWait() override { ++before_waits; }
+  void OfferDropFileLine(int port, const LineSetting& line) override { offered.emplace_back(port, line); }
   bool HasInput() const;
 
   int before_waits = 0;  // times the program told the driver it was about to wait
   Answers answers = Answers::Both;
   std::array<Port, 4> ports{};
   std::vector<FossilRegisters> calls;  // as passed in
+  std::vector<std::pair<int, LineSetting>> offered;  // lines offered by the drop file
 };
 
 // Advances the manual clock through a wait when nothing is ready; on_idle may
