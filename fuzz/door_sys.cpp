@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::DoorFixture f;
   f.door.state.DoorSysMode = true;
   f.door.state.StatusLineOn = true;
-  fuzzing::Survive([&] { GetDorinfo(f.door, "1", ""); });
+  fuzzing::Survive([&] { GetDorinfo(f.door, "1", "", "DOOR.SYS"); });
   return 0;
 }
