@@ -76,7 +76,7 @@ double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>
 
 // One row of the table: what was measured, the figure, and what to hold it against.
 void Row(const std::string& what, const std::string& figure, const std::string& against = "") {
-  std::printf("| %-58s | %-24s | %-30s |\n", what.c_str(), figure.c_str(), against.c_str());
+  std::printf("| %-66s | %-24s | %-30s |\n", what.c_str(), figure.c_str(), against.c_str());
   std::fflush(stdout);
 }
 
@@ -99,8 +99,8 @@ void Machine() {
   uname(&name);
   std::printf("Machine: %s, %u cores, Linux %s\n\n", model.c_str(), std::thread::hardware_concurrency(),
               name.release);
-  std::printf("| %-58s | %-24s | %-30s |\n", "Figure", "Measured", "Against");
-  std::printf("|%s|%s|%s|\n", std::string(60, '-').c_str(), std::string(26, '-').c_str(),
+  std::printf("| %-66s | %-24s | %-30s |\n", "Figure", "Measured", "Against");
+  std::printf("|%s|%s|%s|\n", std::string(68, '-').c_str(), std::string(26, '-').c_str(),
               std::string(32, '-').c_str());
 }
 
@@ -121,38 +121,103 @@ struct CallersGameDir : GameDir {
   CallersGameDir() { dir.Write("DOOR.SYS", DoorSys("COM1:")); }
 };
 
-// Nodes idle at the menu, one and many in the same window.
+// The door with its standard streams on a terminal (a pty of 80x25): the
+// sysop's ncursesw console of a local visit.
+class OnTerminal {
+ public:
+  explicit OnTerminal(const GameDir& game) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    const std::string dir = game.dir.path().string();
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      if (chdir(dir.c_str()) == 0) execl(FIZZWELL_BINARY, FIZZWELL_BINARY, "fizzwell.cfg", nullptr);
+      _exit(127);
+    }
+  }
+  ~OnTerminal() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    close(master_);
+  }
+  OnTerminal(const OnTerminal&) = delete;
+  OnTerminal& operator=(const OnTerminal&) = delete;
+
+  // Reads until text has come and then quiet_ms pass with nothing more.
+  bool ReadPast(const std::string& text, int quiet_ms) {
+    const Steady::time_point deadline = Steady::now() + std::chrono::seconds(20);
+    bool seen = false;
+    for (;;) {
+      pollfd watched{master_, POLLIN, 0};
+      const int ready = poll(&watched, 1, seen ? quiet_ms : 100);
+      if (ready == 1) {
+        char chunk[65536];
+        const ssize_t got = read(master_, chunk, sizeof chunk);
+        if (got <= 0) return seen;
+        output.append(chunk, static_cast<std::size_t>(got));
+        seen = seen || output.find(text) != std::string::npos;
+      } else if (seen) {
+        return true;
+      }
+      if (Steady::now() > deadline) return false;
+    }
+  }
+  void Keys(const std::string& keys) const { [[maybe_unused]] const ssize_t n = write(master_, keys.data(), keys.size()); }
+  int Pid() const { return pid_; }
+
+  std::string output;
+
+ private:
+  int pid_ = -1;
+  int master_ = -1;
+};
+
+// Nodes idle at the menu in the same window: one caller, many callers, and a
+// local visit on the sysop's ncursesw console.
 void Idle(int seconds, int many) {
   CallersGameDir game;
-  std::vector<std::unique_ptr<Visit>> nodes;
+  std::vector<std::unique_ptr<Visit>> callers;
   for (int i = 0; i < 1 + many; ++i) {
-    nodes.push_back(CallerAtTheMenu(game));
-    if (!nodes.back()) {
-      Row("idle nodes", "could not reach the menu");
-      return;
-    }
+    callers.push_back(CallerAtTheMenu(game));
+    if (!callers.back()) return Row("idle nodes", "could not reach the menu");
   }
-  std::vector<long long> cpu;
-  std::vector<long long> wakes;
-  for (const auto& node : nodes) {
-    cpu.push_back(CpuNs(node->Pid()));
-    wakes.push_back(Wakeups(node->Pid()));
+  GameDir local_game;
+  OnTerminal local(local_game);
+  if (!local.ReadPast("[Y/N]", 300)) return Row("idle local node", "no ANSI question");
+  local.Keys("Y\r");
+  if (!local.ReadPast("to continue", 300)) return Row("idle local node", "no title");
+  local.Keys(" ");
+  if (!local.ReadPast("choice", 300)) return Row("idle local node", "no menu");
+
+  struct Group {
+    std::string name;
+    std::vector<int> pids;
+    long long cpu_ns = 0;
+    long long wakes = 0;
+  };
+  std::vector<Group> groups = {{"1 caller", {callers[0]->Pid()}}, {std::to_string(many) + " callers", {}},
+                               {"1 local node (ncursesw)", {local.Pid()}}};
+  for (std::size_t i = 1; i < callers.size(); ++i) groups[1].pids.push_back(callers[i]->Pid());
+  for (Group& group : groups) {
+    for (const int pid : group.pids) {
+      group.cpu_ns -= CpuNs(pid);
+      group.wakes -= Wakeups(pid);
+    }
   }
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  const auto report = [&](const std::string& name, std::size_t first, std::size_t count) {
-    long long cpu_ns = 0;
-    long long woke = 0;
-    for (std::size_t i = first; i < first + count; ++i) {
-      cpu_ns += CpuNs(nodes[i]->Pid()) - cpu[i];
-      woke += Wakeups(nodes[i]->Pid()) - wakes[i];
+  for (Group& group : groups) {
+    for (const int pid : group.pids) {
+      group.cpu_ns += CpuNs(pid);
+      group.wakes += Wakeups(pid);
     }
-    const double node_minutes = static_cast<double>(count) * seconds / 60.0;
-    Row("idle at the menu, " + name + ": CPU per node-minute", Fixed(cpu_ns / 1e3 / node_minutes, 1) + " us",
+    const double node_minutes = static_cast<double>(group.pids.size()) * seconds / 60.0;
+    Row("idle at the menu, " + group.name + ": CPU per node-minute", Fixed(group.cpu_ns / 1e3 / node_minutes, 1) + " us",
         std::to_string(seconds) + " s window");
-    Row("idle at the menu, " + name + ": wake-ups per node-minute", Fixed(woke / node_minutes, 2), "target <= 1");
-  };
-  report("1 node", 0, 1);
-  report(std::to_string(many) + " nodes", 1, static_cast<std::size_t>(many));
+    Row("idle at the menu, " + group.name + ": wake-ups per node-minute", Fixed(group.wakes / node_minutes, 2),
+        "target <= 1");
+  }
 }
 
 // The bytes a caller's screen needs at least: every byte that is not part of
@@ -237,59 +302,6 @@ void Season() {
   Row("peak resident memory of the door", std::to_string(Field(Proc(visit->Pid(), "status"), "VmHWM")) + " KB",
       "after a season");
 }
-
-// The door with its standard streams on a terminal (a pty of 80x25): the
-// sysop's ncursesw console of a local visit.
-class OnTerminal {
- public:
-  explicit OnTerminal(const GameDir& game) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    const std::string dir = game.dir.path().string();
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      setenv("TERM", "xterm-256color", 1);
-      if (chdir(dir.c_str()) == 0) execl(FIZZWELL_BINARY, FIZZWELL_BINARY, "fizzwell.cfg", nullptr);
-      _exit(127);
-    }
-  }
-  ~OnTerminal() {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    close(master_);
-  }
-  OnTerminal(const OnTerminal&) = delete;
-  OnTerminal& operator=(const OnTerminal&) = delete;
-
-  // Reads until text has come and then quiet_ms pass with nothing more.
-  bool ReadPast(const std::string& text, int quiet_ms) {
-    const Steady::time_point deadline = Steady::now() + std::chrono::seconds(20);
-    bool seen = false;
-    for (;;) {
-      pollfd watched{master_, POLLIN, 0};
-      const int ready = poll(&watched, 1, seen ? quiet_ms : 100);
-      if (ready == 1) {
-        char chunk[65536];
-        const ssize_t got = read(master_, chunk, sizeof chunk);
-        if (got <= 0) return seen;
-        output.append(chunk, static_cast<std::size_t>(got));
-        seen = seen || output.find(text) != std::string::npos;
-      } else if (seen) {
-        return true;
-      }
-      if (Steady::now() > deadline) return false;
-    }
-  }
-  void Keys(const std::string& keys) const { [[maybe_unused]] const ssize_t n = write(master_, keys.data(), keys.size()); }
-  int Pid() const { return pid_; }
-
-  std::string output;
-
- private:
-  int pid_ = -1;
-  int master_ = -1;
-};
 
 // The title screen replaced by a 100 KB screen file, shown on each path.
 void ScreenFileWrites() {
