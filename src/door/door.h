@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,17 @@ class Door {
   // has failed is written off, so the farewell or the reason's message still
   // reaches the local screen and the steps are never held up.
   bool Ending = false;
+
+  // A key read while the program was not waiting for one (during a pause),
+  // kept for the next DoorGetKey after the hot keys had their look at it.
+  struct TypedKey {
+    char key = 0;
+    bool local = false;
+  };
+  std::deque<TypedKey> TypedAhead;
+  // The caller's last key was a CR: an LF or NUL right behind it is the rest
+  // of the same Enter (CR LF and CR NUL terminals).
+  bool AfterCallerCr = false;
 
   // Start-up and utilities (door/startup.cpp, door/utilities.cpp).
   void DoorInit();
@@ -89,6 +101,12 @@ class Door {
   bool IsUserHotKey(char ch) const;
   char DoorReadKey();
   void SelectStatusPage(int page);
+  // A pause that keeps watching the line: the timers, the carrier and the
+  // hot keys act during it as at a prompt; other keys wait for the next prompt.
+  void DoorDelay(int delay_ms);
+  // The key waiting on either side, after function keys and hot keys have
+  // acted on it; nothing when it was used up there.
+  std::optional<char> ReadWaitingKey();
 
   // Time, inactivity and carrier watch (door/timers.cpp).
   void CheckTimers();

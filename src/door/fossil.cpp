@@ -33,9 +33,20 @@ bool InitAnswers(Door& door, std::uint16_t function, std::uint16_t dx) {
   return regs.ax == kSignature;
 }
 
+// The speed at the front of the status text ("38400 BAUD,N,8,1"), or 0.
+std::uint32_t LineSpeed(std::string_view baud_text) {
+  std::uint32_t bps = 0;
+  for (const char c : baud_text) {
+    if (c < '0' || c > '9' || bps > 10'000'000) break;
+    bps = bps * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  return bps;
+}
+
 }  // namespace
 
 bool Door::FossilPresent() {
+  if (!state.LocalMode) platform.fossil.SetLineSpeed(state.ComPort, LineSpeed(state.BaudText));
   // Only now, with the drop file read, is it known whether the caller has the
   // standard streams and the local console must keep off them.
   platform.console.Settle(!state.LocalMode &&
@@ -60,8 +71,11 @@ void Door::FossilInit(std::uint8_t port) {
 }
 
 bool Door::WaitForRoomToSend() {
-  for (int waited_ms = 0; !ComRoomToSend(); waited_ms += kRoomPoll_ms) {
-    if (Ending || waited_ms >= kRoomWaitLimit_ms || !ComCarrier()) return false;
+  std::optional<std::int64_t> until_ms;
+  while (!ComRoomToSend()) {
+    const std::int64_t now_ms = platform.clock.MonotonicMs();
+    if (!until_ms) until_ms = now_ms + kRoomWaitLimit_ms;
+    if (Ending || now_ms >= *until_ms || !ComCarrier()) return false;
     platform.clock.Delay(kRoomPoll_ms);
   }
   return true;

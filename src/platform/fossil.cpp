@@ -102,7 +102,11 @@ class VirtualFossil final : public FossilDriver {
         Status(*port, regs);
         break;
       case kSetDtr:
-        if (regs.al() == 0) HangUp(*port);  // raising it again changes nothing on these lines
+        if (regs.al() == 0) {
+          HangUp(*port);
+        } else {
+          port->line->RaiseDtr();
+        }
         break;
       case kFlowControl:  // the OS paces these lines itself
       default:
@@ -115,6 +119,15 @@ class VirtualFossil final : public FossilDriver {
       Flush(port);
       port.fetch_due = true;  // what woke the wait is read at the next poll
     }
+  }
+
+  void SetLineSpeed(std::uint16_t port, std::uint32_t bps) override {
+    if (port < kPorts) ports_[port].setting.speed_bps = bps;
+  }
+
+  std::optional<std::string> TerminalType(std::uint16_t port) const override {
+    if (port >= kPorts || !ports_[port].line) return std::nullopt;
+    return ports_[port].line->TerminalType();
   }
 
   int WaitHandle() const override {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace fizz {
 
@@ -54,6 +56,11 @@ class FossilDriver {
   // output back to send it in blocks sends it now, so the caller sees the
   // prompt being waited on.
   virtual void BeforeWait() {}
+  // The connection's speed from the drop file, for a port that is a real
+  // serial line; given before the port is initialised.
+  virtual void SetLineSpeed(std::uint16_t /*port*/, std::uint32_t /*bps*/) {}
+  // The terminal type the caller's telnet client reported on an open port.
+  virtual std::optional<std::string> TerminalType(std::uint16_t /*port*/) const { return std::nullopt; }
 };
 
 // The driver behind each port is the line the setting FOSSIL_COM1..FOSSIL_COM4

@@ -62,7 +62,8 @@ class VirtualFossilTest : public ::testing::Test {
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     ours_ = fds[0];
     peer_ = fds[1];
-    environment_.values["FOSSIL_COM2"] = "fd:" + std::to_string(ours_);
+    // Raw: these tests look at the driver's own bytes, not the telnet protocol.
+    environment_.values["FOSSIL_COM2"] = "raw:fd:" + std::to_string(ours_);
     timeouts_.transmit_ms = 100;
     timeouts_.drain_at_close_ms = 100;
     timeouts_.coalesce_ms = 0;  // every status poll touches the line
@@ -350,9 +351,13 @@ INSTANTIATE_TEST_SUITE_P(Settings, UnavailableLine,
                          ::testing::Values(UnavailableCase{"ClosedDescriptor", "fd:999"},
                                            UnavailableCase{"OneWayPipe", "fd:" + std::to_string(PipeReadEnd())},
                                            UnavailableCase{"NotANumber", "fd:x1"},
-                                           UnavailableCase{"SerialDevice", "/dev/ttyS0"},
-                                           UnavailableCase{"Tcp", "tcp:localhost:2323"},
-                                           UnavailableCase{"Telnet", "telnet:fd:3"}),
+                                           UnavailableCase{"NoSuchDevice", "/dev/no-such-tty"},
+                                           UnavailableCase{"NotATerminal", "/dev/null"},
+                                           UnavailableCase{"NothingListening", "tcp:127.0.0.1:1"},
+                                           UnavailableCase{"NoPort", "tcp:127.0.0.1"},
+                                           UnavailableCase{"BarePrefix", "telnet:"},
+                                           UnavailableCase{"TelnetOnAClosedDescriptor", "telnet:fd:999"},
+                                           UnavailableCase{"UnknownKind", "modem"}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(NoFossilDriver, NoneOnCom1MeansNothingAnswersAtAll) {

@@ -79,14 +79,19 @@ class FakeWaiter final : public InputWaiter {
   FakeWaiter(ManualClock& clock, FakeKeyboard& keyboard, FakeFossil& fossil)
       : clock_(clock), keyboard_(keyboard), fossil_(fossil) {}
   void WaitForInput(int timeout_ms) override;
+  // A pause with nothing ready passes as a plain delay of the clock would.
+  void Pause(int timeout_ms) override;
 
   std::function<void()> on_idle;
+  std::function<void()> on_pause;  // as on_idle, during pauses
   std::int64_t idle_ms = 0;  // total time spent waiting with nothing ready
 
  private:
   ManualClock& clock_;
   FakeKeyboard& keyboard_;
   FakeFossil& fossil_;
+
+  bool Ready() const { return keyboard_.KeyPressed() || fossil_.HasInput(); }
 };
 
 class FakeEnvironment final : public Environment {
