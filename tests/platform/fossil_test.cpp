@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <map>
 #include <memory>
@@ -259,6 +260,23 @@ TEST_F(VirtualFossilTest, ACallerThatReadsNothingTimesTheTransmitOut) {
   EXPECT_TRUE(room_ran_out);
   EXPECT_TRUE(timed_out);
   EXPECT_TRUE(Status().al() & kCarrier);  // stalled, not gone
+}
+
+// A stall is bounded once, from the moment the line stopped taking bytes:
+// a later transmit and the drain at the end do not wait it out again.
+TEST_F(VirtualFossilTest, OneStallIsOneTimeOutHoweverManyWaitsMeetIt) {
+  int small = 4096;
+  setsockopt(ours_, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  setsockopt(peer_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  timeouts_.transmit_ms = 400;
+  timeouts_.drain_at_close_ms = 400;
+  Open();
+  while (Status().ah() & kRoom) Send("y");
+  usleep(500'000);  // the program waits for room, as the kit does, past the bound
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Call(Driver(), 0x01, 'z', kPort).ah() & kTimedOut);
+  driver_.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
 }
 
 TEST_F(VirtualFossilTest, WhatIsBufferedReachesTheCallerWhenTheDriverGoes) {
