@@ -2,8 +2,10 @@
 
 #include <libtelnet.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <utility>
@@ -118,12 +120,35 @@ bool Caller::ReadSome(ChildProcess& door, int timeout_ms) {
   return true;
 }
 
+void Caller::Flood(std::string_view wire, ChildProcess& door) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (fd_ >= 0 && !wire.empty() && std::chrono::steady_clock::now() < deadline) {
+    const ssize_t n = send(fd_, wire.data(), std::min<std::size_t>(wire.size(), 4096), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n > 0) wire.remove_prefix(static_cast<std::size_t>(n));
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return;
+    if (!ReadSome(door, n > 0 ? 0 : 5)) return;
+  }
+}
+
 bool Caller::WaitFor(const std::string& text, ChildProcess& door) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (!Shows(text) && std::chrono::steady_clock::now() < deadline) {
     if (!ReadSome(door, 20)) break;
   }
   return Shows(text);
+}
+
+bool Caller::WaitForQuiet(ChildProcess& door, std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto last_byte = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::size_t before = received_.size();
+    if (!ReadSome(door, 20)) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (received_.size() != before) last_byte = now;
+    if (now - last_byte >= quiet) return true;
+  }
+  return false;
 }
 
 bool Caller::WaitForClose(ChildProcess& door, std::chrono::milliseconds timeout) {

@@ -54,9 +54,15 @@ class Caller {
 
   void Type(std::string_view keys);
   void SendRaw(std::string_view wire);  // bytes on the wire as they are
+  // A socket caller's flood of bytes on the wire, read back as it goes, so
+  // neither side waits on the other's full buffer.
+  void Flood(std::string_view wire, ChildProcess& door);
   TelnetClient* Telnet() { return telnet_.get(); }
   // Reads until the screen shows the text; false after 15 s or at the end of the line.
   bool WaitFor(const std::string& text, ChildProcess& door);
+  // Reads until the door has sent nothing for quiet_ms; false when it did not
+  // go quiet within the timeout or the line ended.
+  bool WaitForQuiet(ChildProcess& door, std::chrono::milliseconds quiet, std::chrono::milliseconds timeout);
   // Reads until the door closes the line or the time passes; true when it closed.
   bool WaitForClose(ChildProcess& door, std::chrono::milliseconds timeout);
   void Hangs();  // closes the caller's end

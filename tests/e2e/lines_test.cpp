@@ -195,5 +195,93 @@ INSTANTIATE_TEST_SUITE_P(Lines, PlayOnEveryLine,
                                            Kind::LoopbackTcp, Kind::PtyAsSerialPort),
                          [](const auto& info) { return KindName(info.param); });
 
+// The caller at the ANSI question, then gone: the door must see it within a
+// second, on every kind of line, and leave with the carrier's code and record.
+void Drop(Kind kind, Caller& caller) {
+  if (kind == Kind::LoopbackTcp) {
+    const linger reset{1, 0};  // close with a reset, as a dropped connection ends
+    setsockopt(caller.Fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  }
+  caller.Hangs();
+}
+
+class CarrierOnEveryLine : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(CarrierOnEveryLine, TheCallerGoingIsCarrierLostWithinASecond) {
+  LineVisit visit(GetParam());
+  ASSERT_TRUE(visit.WaitFor(kAnsiQuestion)) << visit.caller().Screen();
+  const auto dropped = Clock::now();
+  Drop(GetParam(), visit.caller());
+  const std::optional<int> code = visit.door().WaitForExit(30s);
+  // Noticed within 1 s, then the reason's 1 s pause.
+  EXPECT_LT(Clock::now() - dropped, 2500ms);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 1);
+  const std::vector<std::string> log = SplitDosLines(visit.game().dir.Read("PROG_ERR.LOG"));
+  ASSERT_EQ(log.size(), 4u) << visit.game().dir.Read("PROG_ERR.LOG");
+  EXPECT_EQ(log[1], "Program Termination");
+  EXPECT_EQ(log[3], "Carrier Lost");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CarrierOnEveryLine,
+                         ::testing::Values(Kind::SocketPairRaw, Kind::SocketPairTelnet, Kind::StandardStreamsSocket,
+                                           Kind::LoopbackTcp, Kind::PtyAsSerialPort),
+                         [](const auto& info) { return KindName(info.param); });
+
+// Standard input at its end, as a BBS's pipe is when the caller has gone.
+TEST(CarrierOnPipes, EndOfStandardInputIsCarrierLost) {
+  GameDir game;
+  game.dir.Write("DOOR.SYS", DoorSys("COM1:"));
+  Visit visit(game, {"fizzwell.cfg"});
+  ASSERT_TRUE(visit.WaitFor(kAnsiQuestion)) << visit.Screen();
+  const std::optional<int> code = visit.Finish();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 1);
+  EXPECT_NE(game.dir.Read("PROG_ERR.LOG").find("\r\nCarrier Lost\r\n"), std::string::npos);
+}
+
+std::size_t PeakMemoryKb(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::stoul(line.substr(6));
+  }
+  return 0;
+}
+
+// Whatever a caller's client sends, the door goes on and still answers:
+// every byte value raw on the wire, broken and endless telnet sequences, an
+// IAC cut at a write's edge, and a 1 MB paste; memory stays bounded.
+TEST(BadInputOnTheLine, NoCrashNoHangAndTheDoorStillAnswers) {
+  LineVisit visit(Kind::SocketPairTelnet);
+  Caller& caller = visit.caller();
+  ASSERT_TRUE(visit.WaitFor(kAnsiQuestion)) << caller.Screen();
+  caller.Type("Y" + visit.Enter());
+  ASSERT_TRUE(visit.WaitFor(kAnyKey)) << caller.Screen();
+  caller.Type(" ");
+  ASSERT_TRUE(visit.WaitFor("Your choice:")) << caller.Screen();
+  const std::size_t before_kb = PeakMemoryKb(visit.door().Pid());
+
+  std::string every_byte;
+  for (int b = 0; b < 256; ++b) {
+    if (b != 3 && b != '4') every_byte.push_back(static_cast<char>(b));  // no Ctrl-C, no quitting
+  }
+  caller.Flood(every_byte, visit.door());
+  caller.Flood("\xFF\xFA\x18" + std::string(100'000, 'q'), visit.door());  // a subnegotiation without end
+  caller.Flood("\xFF\xF0\xFF\xFF\xFF\xFE\xFF", visit.door());            // an IAC at the edge of a write
+  caller.Flood("\x01\xFF\xFF\xFF\xF0", visit.door());
+  caller.Flood(std::string(1 << 20, 'x'), visit.door());
+  // The door works through what it was sent (a bell for each refused key).
+  ASSERT_TRUE(caller.WaitForQuiet(visit.door(), 1s, 240s));
+  const std::size_t after_kb = PeakMemoryKb(visit.door().Pid());
+
+  caller.Type("\x03");
+  ASSERT_TRUE(visit.WaitFor("Quick Exit has been activated..")) << caller.Screen();
+  const std::optional<int> code = visit.door().WaitForExit(30s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+  EXPECT_LT(after_kb, before_kb + 16 * 1024) << before_kb << " kB before, " << after_kb << " kB after";
+}
+
 }  // namespace
 }  // namespace fizz::testing
