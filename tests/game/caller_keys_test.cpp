@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "exit/game_exit.h"
-#include "exit/run_visit.h"
+#include "door/run_visit.h"
+#include "game/source_files.h"
 #include "game/season_fixture.h"
 #include "support/scratch_dir.h"
 
@@ -127,7 +128,7 @@ TEST_P(DuringSalesTest, ActsWithin250MsAsAtAPrompt) {
                              scratch.path() / "!FIZZ11b.ASC");
   SeasonFixture f;
   CallerOnTheLine(f);
-  InstallGameExits(f.game);
+  InstallGameExits(f.door, f.game.out);
   f.Keys("2\r5\r1\r10\r");  // 50 glasses at 10 cents, 45 customers a day
 
   std::int64_t happened_ms = -1;
@@ -145,7 +146,7 @@ TEST_P(DuringSalesTest, ActsWithin250MsAsAtAPrompt) {
     };
   }
 
-  EXPECT_EQ(RunVisit(f.door, [&] { f.game.PlaySeason(); }), c.exit_code);
+  EXPECT_EQ(RunVisit(f.door, SourceFileNumber, [&] { f.game.PlaySeason(); }), c.exit_code);
 
   ASSERT_GE(happened_ms, 0) << "the sales never paused";
   EXPECT_LE(ended_ms - happened_ms, 250);
