@@ -195,6 +195,19 @@ INSTANTIATE_TEST_SUITE_P(Lines, PlayOnEveryLine,
                                            Kind::LoopbackTcp, Kind::PtyAsSerialPort),
                          [](const auto& info) { return KindName(info.param); });
 
+TEST(CommandLine, HelpListsTheLineOptions) {
+  GameDir game;
+  ChildProcess door(game.dir.path(), {FIZZWELL_BINARY, "--help"});
+  const std::optional<int> code = door.WaitForExit(30s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+  for (const char* text : {"--line COMn=SPEC", "stdio", "fd:N", "tcp:HOST:PORT", "/dev/ttyS0", "none", "telnet:",
+                           "raw:"}) {
+    EXPECT_NE(door.Output().find(text), std::string::npos) << text << " missing in\n" << door.Output();
+  }
+  EXPECT_FALSE(game.dir.Exists("PROG_ERR.LOG"));
+}
+
 // The caller at the ANSI question, then gone: the door must see it within a
 // second, on every kind of line, and leave with the carrier's code and record.
 void Drop(Kind kind, Caller& caller) {
