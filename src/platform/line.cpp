@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <mutex>
 
 #include "platform/descriptor_line.h"
 
@@ -52,12 +51,10 @@ int AccessMode(int fd) {
 }
 
 // A write to a pipe, terminal or socket whose reader is gone raises SIGPIPE;
-// ignored for the whole process, the write fails with EPIPE instead, which
-// is carrier lost, and each write stays one system call.
-void IgnoreSigpipe() {
-  static std::once_flag once;
-  std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
-}
+// ignored for the whole process (set again at each open, in case something
+// restored it), the write fails with EPIPE instead, which is carrier lost,
+// and each write stays one system call.
+void IgnoreSigpipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 // The caller on a pair of inherited descriptors: the standard streams, or one
 // descriptor (a socket or a terminal) used both ways.

@@ -86,6 +86,7 @@ TEST(ProcessSignals, AnEndSignalIsRememberedAfterTheHandlersGo) {
 }
 
 TEST(ProcessSignals, IgnoresBrokenPipesAndGivesTheOldHandlersBack) {
+  signal(SIGPIPE, SIG_DFL);  // opening a line earlier in this process ignores it for good
   {
     ProcessSignals signals;
     EXPECT_EQ(HandlerOf(SIGPIPE), SIG_IGN);
