@@ -33,12 +33,15 @@ bool InitAnswers(Door& door, std::uint16_t function, std::uint16_t dx) {
   return regs.ax == kSignature;
 }
 
-// The speed at the front of the status text ("38400 BAUD,N,8,1"), or 0.
+// The speed at the front of the status text ("38400 BAUD,N,8,1"), or 0 when
+// there is none that a line could run at.
 std::uint32_t LineSpeed(std::string_view baud_text) {
+  constexpr std::uint32_t kFastest_bps = 10'000'000;
   std::uint32_t bps = 0;
   for (const char c : baud_text) {
-    if (c < '0' || c > '9' || bps > 10'000'000) break;
+    if (c < '0' || c > '9') break;
     bps = bps * 10 + static_cast<std::uint32_t>(c - '0');
+    if (bps > kFastest_bps) return 0;
   }
   return bps;
 }

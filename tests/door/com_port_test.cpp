@@ -48,6 +48,25 @@ TEST_F(FossilTest, LocalModeNeverCallsTheDriver) {
   EXPECT_TRUE(fake.fossil.calls.empty());
 }
 
+// A serial line runs at the drop file's speed: the number the status text starts with.
+TEST_F(FossilTest, TheDropFilesSpeedGoesToTheDriverBeforeThePortOpens) {
+  const struct {
+    std::string baud_text;
+    std::uint32_t bps;
+  } cases[] = {{"38400 BAUD,N,8,1", 38400}, {"2400", 2400}, {" BAUD,N,8,1", 0}, {"99999999999 BAUD", 0}};
+  for (const auto& c : cases) {
+    DoorFixture f;
+    f.door.state.LocalMode = false;
+    f.door.state.ComPort = 1;
+    f.door.state.BaudText = c.baud_text;
+    f.door.FossilPresent();
+    EXPECT_EQ(f.fake.fossil.ports[1].speed_bps, c.bps) << c.baud_text;
+  }
+  door.state.BaudText = "38400 BAUD,N,8,1";
+  door.FossilPresent();  // a local visit has no line
+  EXPECT_FALSE(fake.fossil.ports[0].speed_bps.has_value());
+}
+
 struct InitCase {
   const char* name;
   FakeFossil::Answers answers;

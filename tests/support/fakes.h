@@ -61,10 +61,14 @@ class FakeFossil final : public FossilDriver {
     std::vector<int> dtr;              // every DTR change, 1 raise, 0 lower
     bool flow_control = false;
     bool initialised = false;
+    std::optional<std::uint32_t> speed_bps;  // what the kit gave before initialising
   };
 
   void Int14(FossilRegisters& regs) override;
   int WaitHandle() const override { return -1; }
+  void SetLineSpeed(std::uint16_t port, std::uint32_t bps) override {
+    if (port < ports.size()) ports[port].speed_bps = bps;
+  }
   bool HasInput() const;
 
   Answers answers = Answers::Both;
