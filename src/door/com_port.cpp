@@ -74,13 +74,13 @@ void Door::FossilInit(std::uint8_t port) {
 }
 
 bool Door::WaitForRoomToSend() {
-  std::optional<std::int64_t> until_ms;
   while (!ComRoomToSend()) {
     const std::int64_t now_ms = platform.clock.MonotonicMs();
-    if (!until_ms) until_ms = now_ms + kRoomWaitLimit_ms;
-    if (Ending || now_ms >= *until_ms || !ComCarrier()) return false;
+    if (!NoRoomSinceMs) NoRoomSinceMs = now_ms;
+    if (Ending || now_ms - *NoRoomSinceMs >= kRoomWaitLimit_ms || !ComCarrier()) return false;
     platform.clock.Delay(kRoomPoll_ms);
   }
+  NoRoomSinceMs.reset();
   return true;
 }
 

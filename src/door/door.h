@@ -44,6 +44,9 @@ class Door {
   // The caller's last key was a CR: an LF or NUL right behind it is the rest
   // of the same Enter (CR LF and CR NUL terminals).
   bool AfterCallerCr = false;
+  // When the driver last had no room to send and has had none since: every
+  // wait for room on one stall counts from here, so the stall gets one bound.
+  std::optional<std::int64_t> NoRoomSinceMs;
 
   // Start-up (door/door.cpp) and text helpers (door/text.cpp).
   void DoorInit();
@@ -75,7 +78,8 @@ class Door {
   void ComFlowControl();
   void DoorHangUp();
   // Waits, in short steps, until the driver has room to send; false when the
-  // carrier went or 30 s passed first, and at once while the exit steps run.
+  // carrier went or 30 s of this stall passed first, and at once while the
+  // exit steps run.
   bool WaitForRoomToSend();
 
   // Output, colour and ANSI (door/output.cpp).

@@ -212,6 +212,26 @@ TEST_F(FossilTest, WaitForRoomIsBoundedByCarrierAndThirtySeconds) {
   }
 }
 
+// A screen file waits for room after each byte and the byte after it waits
+// again: the stall still ends the visit 30 s after the room ran out, not 30 s
+// per wait. Once room came back, a new stall has its own 30 s.
+TEST_F(FossilTest, OneStallIsOneThirtySecondBoundForEveryWaitOnIt) {
+  Remote();
+  fake.fossil.ports[0].room_to_send = false;
+  EXPECT_FALSE(door.WaitForRoomToSend());
+  const std::int64_t first_ms = fake.clock.DelayedMs();
+  EXPECT_EQ(ExitReasonOf([&] { door.ComSendChar('x'); }), 7);
+  EXPECT_EQ(fake.clock.DelayedMs(), first_ms);
+  EXPECT_GE(first_ms, 30000);
+  EXPECT_LE(first_ms, 30100);
+
+  fake.fossil.ports[0].room_to_send = true;
+  EXPECT_TRUE(door.WaitForRoomToSend());
+  fake.fossil.ports[0].room_to_send = false;
+  EXPECT_FALSE(door.WaitForRoomToSend());
+  EXPECT_GE(fake.clock.DelayedMs() - first_ms, 30000);
+}
+
 TEST_F(FossilTest, RoomArrivingDuringTheWaitLetsTheByteGo) {
   Remote();
   fake.fossil.ports[0].room_to_send = false;
