@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ class Door {
   // has failed is written off, so the farewell or the reason's message still
   // reaches the local screen and the steps are never held up.
   bool Ending = false;
+  // When set, the debug log's messages come here and the log file is left
+  // alone: a check of the set-up shows what the readers looked for.
+  std::function<void(std::string_view)> DebugTrace;
 
   // A key read while the program was not waiting for one (during a pause),
   // kept for the next DoorGetKey after the hot keys had their look at it.
@@ -150,6 +154,10 @@ class Door {
   // The kit's exit handler: calls the user exit slot (door/door.cpp).
   void DoorExit();
 };
+
+// The separator a path uses: a backslash for a DOS path (backslashes and no
+// slash), else a slash.
+char PathSeparatorOf(std::string_view path);
 
 // Cuts a text to the 255 characters a text can hold.
 std::string CutText(std::string text, std::size_t max = kMaxText);

@@ -28,6 +28,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
       line.arguments.push_back(word);
     } else if (word == "--help") {
       line.help = true;
+    } else if (word == "--check") {
+      line.check = true;
     } else if (word == "--line" || word.starts_with("--line=")) {
       const bool joined = word != "--line";
       if (!joined && i + 1 == argv.size()) {
@@ -44,7 +46,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
 }
 
 std::string CommandLineHelp(const std::string& program) {
-  return "usage: " + program + " CONFIGFILE [--line COMn=SPEC]...\n"
+  return "usage: " + program + " CONFIGFILE [--check] [--line COMn=SPEC]...\n"
          "\n"
          "  CONFIGFILE         this node's configuration file (node, drop-file directory\n"
          "                     and type, bulletins)\n"
@@ -56,6 +58,7 @@ std::string CommandLineHelp(const std::string& program) {
          "                       none           no driver: the door says so and ends\n"
          "                     telnet:SPEC or raw:SPEC turns the Telnet protocol on or off\n"
          "                     (on by default for an inherited socket, off for tcp:)\n"
+         "  --check            read the set-up as a visit would, touch nothing, and report\n"
          "  --help             this text\n";
 }
 

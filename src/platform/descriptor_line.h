@@ -42,8 +42,11 @@ std::unique_ptr<Line> MakeTelnetLine(std::unique_ptr<Line> raw);
 
 // A serial port (or a pty standing in for one) as a modem line.
 std::unique_ptr<Line> OpenSerialDevice(const std::string& path, std::uint32_t speed_bps);
+// A terminal device the door may open for reading and writing.
+bool SerialDeviceThere(const std::string& path);
 
 // A connected TCP socket to a listener, or -1.
 int ConnectTcp(const std::string& host, const std::string& service);
+bool TcpAddressKnown(const std::string& host, const std::string& service);
 
 }  // namespace fizz

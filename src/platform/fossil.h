@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/line.h"
+
 namespace fizz {
 
 class Environment;
@@ -61,6 +63,10 @@ class FossilDriver {
   virtual void SetLineSpeed(std::uint16_t /*port*/, std::uint32_t /*bps*/) {}
   // The terminal type the caller's telnet client reported on an open port.
   virtual std::optional<std::string> TerminalType(std::uint16_t /*port*/) const { return std::nullopt; }
+  // The line a drop file hands over for a port (DOOR32.SYS gives the
+  // caller's descriptor), offered before the port is initialised. A port
+  // whose setting names a line keeps that one.
+  virtual void OfferDropFileLine(int /*port*/, const LineSetting& /*line*/) {}
 };
 
 // The driver behind each port is the line the setting FOSSIL_COM1..FOSSIL_COM4
@@ -69,6 +75,7 @@ std::unique_ptr<FossilDriver> MakeVirtualFossil(const Environment& environment);
 
 // True when the caller's port is the standard streams, so the local console
 // must stay off them.
-bool CallerOnStandardStreams(const Environment& environment, int port);
+bool CallerOnStandardStreams(const Environment& environment, int port,
+                             const std::optional<LineSetting>& from_drop_file);
 
 }  // namespace fizz

@@ -136,10 +136,17 @@ class DescriptorLine final : public Line {
   bool closed_ = false;
 };
 
-std::unique_ptr<Line> OpenStandardStreams() {
+bool StandardStreamsUsable() {
   const int in_mode = AccessMode(STDIN_FILENO);
   const int out_mode = AccessMode(STDOUT_FILENO);
-  if (in_mode < 0 || in_mode == O_WRONLY || out_mode < 0 || out_mode == O_RDONLY) return nullptr;
+  return in_mode >= 0 && in_mode != O_WRONLY && out_mode >= 0 && out_mode != O_RDONLY;
+}
+
+// One descriptor carries both directions, so it must be open for both.
+bool DescriptorUsable(int fd) { return fd >= 0 && AccessMode(fd) == O_RDWR; }
+
+std::unique_ptr<Line> OpenStandardStreams() {
+  if (!StandardStreamsUsable()) return nullptr;
   std::vector<SavedDescriptor> saved;
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO}) {
     std::optional<SavedDescriptor> taken = TakeOver(fd);
@@ -154,7 +161,7 @@ std::unique_ptr<Line> OpenStandardStreams() {
 
 // One descriptor carries both directions, so it must be open for both.
 std::unique_ptr<Line> OpenDescriptor(int fd, Ownership ownership) {
-  if (fd < 0 || AccessMode(fd) != O_RDWR) return nullptr;
+  if (!DescriptorUsable(fd)) return nullptr;
   std::optional<SavedDescriptor> taken = TakeOver(fd);
   if (!taken) return nullptr;
   return MakeDescriptorLine({*taken}, fd, fd, ownership);
@@ -206,6 +213,25 @@ bool SpeaksTelnet(const LineSetting& setting) {
 std::unique_ptr<Line> MakeDescriptorLine(std::vector<SavedDescriptor> saved, int read_fd, int write_fd,
                                          Ownership ownership) {
   return std::make_unique<DescriptorLine>(std::move(saved), read_fd, write_fd, ownership);
+}
+
+bool LineIsThere(const LineSetting& setting) {
+  switch (setting.kind) {
+    case LineSetting::Kind::StandardStreams:
+      return StandardStreamsUsable();
+    case LineSetting::Kind::Descriptor:
+      return DescriptorUsable(setting.fd);
+    case LineSetting::Kind::Tcp:
+      // A bridge's listener takes one connection, the visit's: only the
+      // address is looked at.
+      return TcpAddressKnown(setting.host, setting.service);
+    case LineSetting::Kind::Device:
+      return SerialDeviceThere(setting.path);
+    case LineSetting::Kind::None:
+    case LineSetting::Kind::NotAvailable:
+      break;
+  }
+  return false;
 }
 
 std::unique_ptr<Line> OpenLine(const LineSetting& setting) {

@@ -63,17 +63,29 @@ struct LineSetting {
 
   Kind kind = Kind::StandardStreams;
   Telnet telnet = Telnet::Default;
-  int fd = -1;           // Descriptor
-  std::string host;      // Tcp
-  std::string service;   // Tcp: the port
-  std::string path;      // Device
+  std::string host;             // Tcp
+  std::string service;          // Tcp: the port
+  std::string path;             // Device
   std::uint32_t speed_bps = 0;  // Device: the connection's speed, 0 to keep the port's own
+  int fd = -1;                  // Descriptor
 };
 
 LineSetting ParseLineSetting(std::string_view text);
+// The line of an inherited descriptor, as "fd:N" names it.
+LineSetting DescriptorLineSetting(int fd);
 
 // The setting for port 0..3 (FOSSIL_COM1..FOSSIL_COM4).
 LineSetting LineSettingFor(const Environment& environment, int port);
+// The same, or nothing when no setting names the port's line.
+std::optional<LineSetting> NamedLineSetting(const Environment& environment, int port);
+
+// The line a port uses: the one its setting names; else the one the drop file
+// handed over (DOOR32.SYS); else the standard streams.
+LineSetting PortLineSetting(const Environment& environment, int port,
+                            const std::optional<LineSetting>& from_drop_file);
+
+// Whether the line could be opened now, without taking it over.
+bool LineIsThere(const LineSetting& setting);
 
 // Opens the line, or nothing when it cannot be opened.
 std::unique_ptr<Line> OpenLine(const LineSetting& setting);

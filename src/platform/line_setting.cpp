@@ -79,9 +79,27 @@ LineSetting ParseLineSetting(std::string_view text) {
   return setting;
 }
 
-LineSetting LineSettingFor(const Environment& environment, int port) {
+std::optional<LineSetting> NamedLineSetting(const Environment& environment, int port) {
   const std::optional<std::string> value = environment.Get("FOSSIL_COM" + std::to_string(port + 1));
-  return ParseLineSetting(value ? *value : std::string());
+  if (!value || value->empty()) return std::nullopt;
+  return ParseLineSetting(*value);
+}
+
+LineSetting DescriptorLineSetting(int fd) {
+  LineSetting setting;
+  setting.kind = LineSetting::Kind::Descriptor;
+  setting.fd = fd;
+  return setting;
+}
+
+LineSetting LineSettingFor(const Environment& environment, int port) {
+  return NamedLineSetting(environment, port).value_or(LineSetting{});
+}
+
+LineSetting PortLineSetting(const Environment& environment, int port,
+                            const std::optional<LineSetting>& from_drop_file) {
+  if (std::optional<LineSetting> named = NamedLineSetting(environment, port)) return *named;
+  return from_drop_file.value_or(LineSetting{});
 }
 
 }  // namespace fizz

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -91,6 +92,11 @@ void MakeModemMode(int fd, std::uint32_t speed_bps) {
 }
 
 }  // namespace
+
+bool SerialDeviceThere(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && access(path.c_str(), R_OK | W_OK) == 0;
+}
 
 std::unique_ptr<Line> OpenSerialDevice(const std::string& path, std::uint32_t speed_bps) {
   // Non-blocking, so the open does not wait for a carrier the modem already has.

@@ -32,14 +32,26 @@ int ConnectTo(const addrinfo& address) {
   return -1;
 }
 
-}  // namespace
-
-int ConnectTcp(const std::string& host, const std::string& service) {
+addrinfo* Resolve(const std::string& host, const std::string& service) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
-  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return -1;
+  return getaddrinfo(host.c_str(), service.c_str(), &hints, &found) == 0 ? found : nullptr;
+}
+
+}  // namespace
+
+bool TcpAddressKnown(const std::string& host, const std::string& service) {
+  addrinfo* found = Resolve(host, service);
+  if (found == nullptr) return false;
+  freeaddrinfo(found);
+  return true;
+}
+
+int ConnectTcp(const std::string& host, const std::string& service) {
+  addrinfo* found = Resolve(host, service);
+  if (found == nullptr) return -1;
   int fd = -1;
   for (const addrinfo* address = found; address != nullptr && fd < 0; address = address->ai_next) {
     fd = ConnectTo(*address);
