@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/fossil.h"
+#include "platform/line.h"
 #include "platform/virtual_fossil.h"
 #include "support/fakes.h"
 
@@ -108,6 +109,16 @@ TEST_F(SerialFixture, ThePortRunsRaw8N1WithHardwareFlowAtTheDropFilesSpeedAndIsG
   const termios given_back = PortMode();
   EXPECT_EQ(cfgetospeed(&given_back), B115200);
   EXPECT_TRUE(given_back.c_lflag & ICANON);
+}
+
+// What --check may say without opening anything: a device is looked at, a
+// TCP bridge's address is only looked up (its listener takes one connection).
+TEST_F(SerialFixture, ALineIsThereWithoutBeingOpened) {
+  EXPECT_TRUE(LineIsThere(LineSettingFor(environment, 0)));
+  EXPECT_TRUE(PortMode().c_lflag & ICANON);  // not taken over
+  EXPECT_FALSE(LineIsThere(ParseLineSetting("/dev/no-such-tty")));
+  EXPECT_TRUE(LineIsThere(ParseLineSetting("tcp:127.0.0.1:1")));
+  EXPECT_FALSE(LineIsThere(ParseLineSetting("tcp:127.0.0.1:no-such-service")));
 }
 
 TEST_F(SerialFixture, TheModemHangingUpIsCarrierLost) {
