@@ -151,14 +151,6 @@ bool Caller::WaitForQuiet(ChildProcess& door, std::chrono::milliseconds quiet, s
   return false;
 }
 
-bool Caller::WaitForClose(ChildProcess& door, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (!ReadSome(door, 20)) return closed_;
-  }
-  return false;
-}
-
 void Caller::Hangs() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;

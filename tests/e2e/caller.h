@@ -63,8 +63,6 @@ class Caller {
   // Reads until the door has sent nothing for quiet_ms; false when it did not
   // go quiet within the timeout or the line ended.
   bool WaitForQuiet(ChildProcess& door, std::chrono::milliseconds quiet, std::chrono::milliseconds timeout);
-  // Reads until the door closes the line or the time passes; true when it closed.
-  bool WaitForClose(ChildProcess& door, std::chrono::milliseconds timeout);
   void Hangs();  // closes the caller's end
   int Fd() const { return fd_; }
 
