@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -106,11 +108,19 @@ TEST(TelnetCodecTest, BrokenSequencesAndNoiseAreSurvived) {
   }
 }
 
-// A raw line that takes at most `room` bytes a call.
+// A raw line that takes at most `room` bytes a call and gives what the
+// client "sent" in `inbound`.
 class NarrowLine final : public Line {
  public:
-  explicit NarrowLine(std::string& wire, std::size_t room) : wire_(wire), room_(room) {}
-  Result Receive(std::span<std::uint8_t>) override { return {Status::WouldBlock, 0}; }
+  NarrowLine(std::string& wire, const std::size_t& room, std::string* inbound = nullptr)
+      : wire_(wire), room_(room), inbound_(inbound) {}
+  Result Receive(std::span<std::uint8_t> into) override {
+    if (inbound_ == nullptr || inbound_->empty()) return {Status::WouldBlock, 0};
+    const std::size_t n = std::min(into.size(), inbound_->size());
+    std::copy_n(inbound_->begin(), n, into.begin());
+    inbound_->erase(0, n);
+    return {Status::Ok, n};
+  }
   Result Send(std::span<const std::uint8_t> bytes) override {
     const std::size_t n = std::min(room_, bytes.size());
     wire_.append(reinterpret_cast<const char*>(bytes.data()), n);
@@ -122,7 +132,8 @@ class NarrowLine final : public Line {
 
  private:
   std::string& wire_;
-  std::size_t room_;
+  const std::size_t& room_;
+  std::string* inbound_;
 };
 
 // However the line cuts the door's bytes, each 0xFF reaches the wire doubled
@@ -131,7 +142,7 @@ TEST(TelnetLineTest, TheDoorsBytesReachTheWireEscapedWhateverTheLineTakes) {
   const std::string door = "\xFF" "a\xFF\xFF" "b\xFF";
   TelnetCodec reference;
   const std::string opening = reference.Opening();
-  for (std::size_t room = 1; room <= 4; ++room) {
+  for (const std::size_t room : {1u, 2u, 3u, 4u}) {
     std::string wire;
     std::unique_ptr<Line> line = MakeTelnetLine(std::make_unique<NarrowLine>(wire, room));
     std::size_t sent = 0;
@@ -141,6 +152,29 @@ TEST(TelnetLineTest, TheDoorsBytesReachTheWireEscapedWhateverTheLineTakes) {
     line->Send({});  // the second half of a last doubled 0xFF
     EXPECT_EQ(wire, opening + "\xFF\xFF" "a\xFF\xFF\xFF\xFF" "b\xFF\xFF") << "room " << room;
   }
+}
+
+// A client that keeps asking and toggling options and never reads: the
+// answers it would get wait in a bounded backlog, and its data still comes.
+TEST(TelnetLineTest, AnswersToAClientThatNeverReadsAreBounded) {
+  std::string inbound;
+  for (int i = 0; i < 20'000; ++i) inbound += Cmd(kDo, 1) + Cmd(kDont, 1) + Cmd(kWill, 3) + Cmd(kWont, 3);
+  inbound += "ok";
+  std::string wire;
+  std::size_t room = 0;  // the client reads nothing
+  std::unique_ptr<Line> line = MakeTelnetLine(std::make_unique<NarrowLine>(wire, room, &inbound));
+  std::string data;
+  std::array<std::uint8_t, 4096> chunk{};
+  for (int calls = 0; calls < 1000 && !inbound.empty(); ++calls) {
+    const Line::Result got = line->Receive(chunk);
+    data.append(reinterpret_cast<const char*>(chunk.data()), got.bytes);
+  }
+  EXPECT_EQ(data, "ok");
+  EXPECT_EQ(wire, "");
+  room = 1 << 20;  // the client reads again: what waited goes out
+  line->Send({});
+  EXPECT_GT(wire.size(), 0u);
+  EXPECT_LE(wire.size(), 4096u);
 }
 
 }  // namespace
