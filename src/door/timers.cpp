@@ -67,12 +67,12 @@ void Door::MinuteTick() {
   if (state.InactivityLeft == 1) RingBells(*this, 1);
   if (state.InactivityLeft == 0) {
     RingBells(*this, 3);
-    Delay(kLastBellPause_ms);
+    Pause(kLastBellPause_ms);
     EndProgram(exit_reason::kInactive);
   }
 }
 
-void Door::Delay(int delay_ms) {
+void Door::Pause(int delay_ms) {
   platform.console.PresentNow();
   platform.fossil.BeforeWait();
   platform.clock.Delay(delay_ms);

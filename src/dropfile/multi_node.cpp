@@ -26,7 +26,7 @@ void WarnMultiNodeOff(Door& door) {
   door.LocalWrite(0, 14, 0, "RA ");
   door.LocalWriteLn(0, 15, 0, "is not set.");
   door.LocalWriteLn(0, 13, 1, "\xFE Multi-Node FUNCTIONs have been disabled!");
-  door.platform.clock.Delay(kWarningPause_ms);
+  door.Pause(kWarningPause_ms);
 }
 
 // RemoteAccess 1.0x keeps 67-byte records, 1.10 104-byte ones; a file whose

@@ -52,7 +52,7 @@ void GameExit(Door& door, GameOutput& out) {
   }
   LogTermination(door, ExitReasonName(door.ExitCode));
   ShowExitMessage(out, static_cast<std::uint8_t>(door.ExitCode & 0xFF), FarewellBbsName(door));
-  door.Delay(kReasonPause_ms);
+  door.Pause(kReasonPause_ms);
 }
 
 void QuickExit(Door& door, GameOutput& out) { LeaveWithLine(door, out, "Quick Exit has been activated.."); }

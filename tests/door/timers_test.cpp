@@ -190,7 +190,7 @@ TEST_F(TimersTest, APauseShowsAndSendsWhatWasWrittenFirst) {
   door.DoorWrite(0, 7, 0, "Sales -> 1");
   const int shows = fake.view->shows;
   const int before_waits = fake.fossil.before_waits;
-  door.Delay(200);
+  door.Pause(200);
   EXPECT_EQ(fake.view->shows, shows + 1);
   EXPECT_EQ(fake.fossil.before_waits, before_waits + 1);
   EXPECT_EQ(fake.clock.DelayedMs(), 200);

@@ -90,6 +90,7 @@ TEST(ProcessSignals, AnEndSignalIsRememberedAfterTheHandlersGo) {
 TEST(ProcessSignals, IgnoresBrokenPipesAndFileSizeLimitsAndGivesTheOldHandlersBack) {
   for (const int number : {SIGPIPE, SIGXFSZ}) {
     SCOPED_TRACE(number);
+    signal(number, SIG_DFL);  // opening a line earlier in this process ignores SIGPIPE for good
     {
       ProcessSignals signals;
       EXPECT_EQ(HandlerOf(number), SIG_IGN);
@@ -149,7 +150,7 @@ class PollWaiterTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(pipe(keys_), 0);
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, line_), 0);
-    environment_.values["FOSSIL_COM1"] = "fd:" + std::to_string(line_[0]);
+    environment_.values["FOSSIL_COM1"] = "raw:fd:" + std::to_string(line_[0]);
     FossilTimeouts timeouts;
     timeouts.coalesce_ms = 60'000;  // only the wait itself sends what is held
     fossil_ = MakeVirtualFossil(environment_, timeouts);
