@@ -46,11 +46,14 @@ std::string TelnetCodec::Opening() {
   return out;
 }
 
+// One byte at a time: libtelnet's recovery from a broken sequence (an IAC
+// command inside a subnegotiation) depends on what else came in the same
+// read, so the caller's keys would depend on how the network cut the stream.
 TelnetCodec::Fed TelnetCodec::Feed(std::span<const std::uint8_t> bytes) {
   Fed fed;
   data_ = &fed.data;
   send_ = &fed.reply;
-  telnet_recv(telnet_.get(), reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  for (const std::uint8_t byte : bytes) telnet_recv(telnet_.get(), reinterpret_cast<const char*>(&byte), 1);
   data_ = nullptr;
   send_ = nullptr;
   return fed;

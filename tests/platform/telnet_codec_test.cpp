@@ -177,5 +177,28 @@ TEST(TelnetLineTest, AnswersToAClientThatNeverReadsAreBounded) {
   EXPECT_LE(wire.size(), 4096u);
 }
 
+// A broken subnegotiation (a command inside it, before its end) from a
+// misbehaving client: the keys and answers must not depend on where the
+// network cut the stream.
+TEST(TelnetCodecTest, ABrokenSubnegotiationGivesTheSameKeysHoweverTheStreamIsCut) {
+  const std::string broken = std::string{'\x8D', kIac, kSb, 86} + std::string(40, kIac) + "(" + std::string(20, kIac) +
+                             Cmd(kWill, 0) + "\a" + std::string{kIac, kIac} + "2" + std::string{kIac, '&'};
+  TelnetCodec whole;
+  const TelnetCodec::Fed at_once = whole.Feed(Bytes(broken));
+  for (const std::size_t piece : {1u, 2u, 3u, 7u}) {
+    SCOPED_TRACE(piece);
+    TelnetCodec cut;
+    std::string data;
+    std::string reply;
+    for (std::size_t at = 0; at < broken.size(); at += piece) {
+      const TelnetCodec::Fed fed = cut.Feed(Bytes(broken.substr(at, piece)));
+      data += fed.data;
+      reply += fed.reply;
+    }
+    EXPECT_EQ(data, at_once.data);
+    EXPECT_EQ(reply, at_once.reply);
+  }
+}
+
 }  // namespace
 }  // namespace fizz
