@@ -397,6 +397,41 @@ void Paste() {
   Row("1 MB paste at a prompt: write calls", std::to_string(WriteCalls(visit->Pid()) - writes), "");
 }
 
+// The caller's Ctrl-C while the week's glasses are being sold (each after a
+// 200 ms pause), timed from the key to the quick exit's line on their screen.
+void HotKeyLatency() {
+  std::vector<double> latencies;
+  for (int visit_number = 0; visit_number < 5; ++visit_number) {
+    CallersGameDir game;
+    std::unique_ptr<Visit> visit = CallerAtTheMenu(game);
+    if (!visit) return Row("hot-key latency", "could not reach the menu");
+    visit->Keys("1");
+    SeasonPlayer player(*visit);
+    if (!player.Answer("How much sugar do you want", "1\r") || !player.Answer("How much Fizzwell Mix do you want", "1\r") ||
+        !player.Answer("How many packages of 100 cups do you want", "1\r")) {
+      return Row("hot-key latency", "no purchase prompts");
+    }
+    const std::size_t before_sales = visit->Output().size();
+    if (!player.Answer("How much will you charge a glass", "50\r") ||
+        !visit->WaitUntil([&] { return visit->Output().find("Sales -> ", before_sales) != std::string::npos; })) {
+      return Row("hot-key latency", "no sales");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(40 * visit_number));  // at different points of a pause
+    const std::size_t before_key = visit->Output().size();
+    const Steady::time_point pressed = Steady::now();
+    visit->Keys("\x03");
+    if (!visit->WaitUntil([&] {
+          return visit->Output().find("Quick Exit has been activated", before_key) != std::string::npos;
+        })) {
+      return Row("hot-key latency", "no quick exit");
+    }
+    latencies.push_back(Ms(Steady::now() - pressed));
+  }
+  std::sort(latencies.begin(), latencies.end());
+  Row("hot-key latency during a week's sales: Ctrl-C (median of 5)", Fixed(latencies[2], 1) + " ms",
+      "longest " + Fixed(latencies.back(), 1) + " ms; target 250 ms");
+}
+
 // 500 doors with their pipes need more descriptors than the usual soft limit.
 void RaiseDescriptorLimit() {
   rlimit files{};
@@ -419,6 +454,6 @@ int main(int argc, char** argv) {
   ScreenFileWrites();
   StartUp();
   Paste();
-  Row("hot-key latency during a week's sales", "not measured", "needs hot keys during sales");
+  HotKeyLatency();
   return 0;
 }
