@@ -1,8 +1,10 @@
 // What a telnet client sends, cut into reads at points the input chooses (as
 // a socket hands bytes over in any pieces): the caller's bytes, the answers
 // and what the client reported must come out the same as from one read.
+#include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <span>
 #include <string>
 
 #include "fuzz_support.h"
