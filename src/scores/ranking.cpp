@@ -27,7 +27,7 @@ void InsertAt(Game& game, int k, double candidate) {
 // equal to scores already in the table goes above them, so the newer one wins
 // the tie.
 void RankScore(Game& game) {
-  const double candidate = game.state.money;
+  const double candidate = Dollars(game.state.money);
   const auto& entries = game.table.entries;
   game.newHighScore = false;
   for (int k = kTableEntries; k >= 2; --k) {

@@ -84,7 +84,7 @@ TEST(SeasonTest, WholeSeasonWithFixedDraws) {
   EXPECT_EQ(run.week_shown, "2");
 
   EXPECT_EQ(s.monthSales, 75);
-  EXPECT_NEAR(s.money, 10.00 - 6.85 + 50 * 0.10 - 4.29 + 25 * 0.50, 1e-9);
+  EXPECT_EQ(s.money, 1000 - 685 + 50 * 10 - 429 + 25 * 50);
   EXPECT_EQ(s.ranOutDay, "Monday");
   EXPECT_EQ(run.f.fake.clock.DelayedMs(), 75 * 200);
   // Every day draws its weather; only the two days with something to sell
@@ -106,7 +106,7 @@ TEST(SeasonTest, TheMoneyInHandIsRanked) {
 // 0 and then 10 cents; 55 customers come and the 50 glasses sell out.
 TEST(SeasonTest, TheWeekShowsEachFigureInItsColour) {
   SeasonFixture f;
-  f.state.money = 10.00;
+  f.state.money = 1000;
   f.Keys("2\r5\r1\r0\r10\r");
 
   f.game.ShowTotals();
@@ -151,7 +151,7 @@ TEST(SeasonTest, ASeasonStartsAfresh) {
   s.cups = 500;
   s.sugar = 3;
   s.mix = 4;
-  s.money = 99;
+  s.money = 9900;
   s.monthSales = 400;
   // Nothing bought in any week: 10 cents, and no sales at all.
   std::string keys;
@@ -161,7 +161,7 @@ TEST(SeasonTest, ASeasonStartsAfresh) {
   f.game.PlaySeason();
 
   EXPECT_FALSE(s.theftDone || s.policeDone || s.ballTeamDone);
-  EXPECT_EQ(s.money, 10.00);
+  EXPECT_EQ(s.money, 1000);
   EXPECT_EQ(s.monthSales, 0);
   EXPECT_EQ(s.cups, 0);
   EXPECT_EQ(s.ranOutDay, "Monday");
