@@ -2,7 +2,8 @@
 #include <string_view>
 
 #include "door/door.h"
-#include "exit/program_end.h"
+#include "door/pc_colours.h"
+#include "door/program_end.h"
 #include "platform/files.h"
 
 namespace fizz {
@@ -15,7 +16,7 @@ void Door::DoorShowFile(std::string_view name) {
   files::TextReader reader;
   const int error = reader.Open(name, files::LineEnds::CarriageReturn);
   if (error != 0) {
-    DoorWriteLn(0, 14, 0, "Error :" + IntToStr(static_cast<std::int16_t>(error)) + " File Not Found...");
+    DoorWriteLn(kBlack, kYellow, 0, "Error :" + IntToStr(static_cast<std::int16_t>(error)) + " File Not Found...");
     files::SetAttributes(name, files::kArchive);
     return;
   }
@@ -28,7 +29,7 @@ void Door::DoorShowFile(std::string_view name) {
     // A line that ends in its own LF goes out as it is; the writer cuts it to
     // 255 characters as it cuts a line and its CR LF.
     const std::uint8_t line_end = line.ends_with('\n') ? 0 : 1;
-    DoorWriteAnsiLine(line_end, 0, 15, 0, line);
+    DoorWriteAnsiLine(line_end, kBlack, kWhite, 0, line);
   }
   if (reader.Error() != 0) RaiseRunTimeError(files::kDiskReadError);
   reader.Close();

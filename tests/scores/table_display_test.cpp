@@ -10,17 +10,6 @@
 namespace fizz::testing {
 namespace {
 
-TEST(MoneyTextTest, TwoDecimalsRoundedToTheCent) {
-  const std::vector<std::pair<double, std::string>> cases = {
-      {0, "0.00"},      {7.5, "7.50"},   {1234.567, "1234.57"}, {-3.256, "-3.26"},
-      {7.005, "7.01"},  {0.125, "0.13"}, {-0.004, "0.00"},      {10.0 + 0.1 + 0.2, "10.30"},
-      {98765.4321, "98765.43"},
-  };
-  for (const auto& [money, expected] : cases) {
-    EXPECT_EQ(MoneyText(money), expected) << money;
-  }
-}
-
 // An 80-column screen row with the texts placed at their columns.
 std::string ScreenRowWith(const std::vector<std::pair<int, std::string>>& texts) {
   std::string row(80, ' ');
@@ -32,13 +21,13 @@ std::string ScreenRowWith(const std::vector<std::pair<int, std::string>>& texts)
 
 TEST(ShowHighScoresTest, DrawsEveryRowAndWaitsForAKey) {
   ScoresFixture f;
-  auto& e = f.game.table.entries;
-  e[1] = {"Jane Doe", 1234.567, "02-03-92"};
-  e[2] = {"Bartholomew Fizzlewhistle", 12.5, "02-04-92"};
-  e[10] = {"Tenth", 0.5, "02-05-92"};
+  auto& e = f.table.entries;
+  e[1] = {"Jane Doe", 123457, "02-03-92"};
+  e[2] = {"Bartholomew Fizzlewhistle", 1250, "02-04-92"};
+  e[10] = {"Tenth", 50, "02-05-92"};
   f.fake.keyboard->Press("x");
 
-  ShowHighScores(f.game);
+  ShowHighScores(f.door, f.out, f.table);
 
   const std::string bars(75, '\xC4');
   EXPECT_EQ(f.Row(1), std::string(80, ' '));
@@ -76,11 +65,11 @@ TEST(ShowHighScoresTest, WaitsForTheKeyInWhite) {
   int colour_while_waiting = -1;
   f.fake.waiter.on_idle = [&] {
     if (colour_while_waiting != -1) return;
-    colour_while_waiting = f.game.out.textColor;
+    colour_while_waiting = f.out.textColor;
     f.fake.keyboard->Press("x");
   };
 
-  ShowHighScores(f.game);
+  ShowHighScores(f.door, f.out, f.table);
 
   EXPECT_EQ(colour_while_waiting, 15);
   EXPECT_EQ(f.fake.keyboard->Pending(), 0u);
