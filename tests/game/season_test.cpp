@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/season_fixture.h"
+#include "scores/high_scores.h"
 #include "support/scratch_dir.h"
 
 namespace fizz::testing {
@@ -100,6 +101,33 @@ TEST(SeasonTest, TheMoneyInHandIsRanked) {
 
   EXPECT_EQ(run.f.game.table.entries[1].money, 1636);
   EXPECT_EQ(run.f.At(19, 1, 46), "Congratulations, you've made a new high score!");
+}
+
+// 1 lb of sugar, 1 quart of mix and 1 package of cups from $10.00, then two
+// glasses at 47 cents: $8.15, which binary dollars make 8.149999999999999.
+TEST(SeasonTest, MoneyEqualToTheTenthScoreTakesItsPlace) {
+  ScratchDir scratch;
+  std::string file;
+  for (int i = 0; i < 9; ++i) file += " 2.0000000000E+01\r\n";
+  file += " 8.1500000000E+00\r\n";
+  for (int i = 0; i < 10; ++i) file += "Earlier Caller\r\n";
+  for (int i = 0; i < 10; ++i) file += "02-01-92\r\n";
+  scratch.Write("!FIZZ10.DAT", file + "2\r\n");
+  SeasonFixture f;
+  f.door.state.UserName = "Tied Caller";
+  f.state.price = 47;
+  f.state.customers = 2;
+  f.Keys("1\r1\r1\r");
+
+  f.game.BuySugar();
+  f.game.BuyMix();
+  f.game.BuyCups();
+  f.game.SellDay();
+
+  ASSERT_EQ(f.At(17, 25, 4), "8.15");
+  EXPECT_TRUE(RankSeason(f.door, f.game.out, f.game.table, f.state.money, f.game.today));
+  EXPECT_EQ(f.game.table.entries[9].name, "Earlier Caller");
+  EXPECT_EQ(f.game.table.entries[10].name, "Tied Caller");
 }
 
 // Monday of a week with every draw 0: the recipe purchases, a refused price of
