@@ -18,10 +18,9 @@ void SaveHighScores(GameOutput& out, const HighScoreTable& table);
 // A table from another month is emptied, saved and takes this month.
 void CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today);
 
-// The ranking rule: each place is tried on the table as the earlier tries
-// left it, from the last place up, and a result equal to scores already in
-// the table goes above them, so the newer one wins the tie. True when the
-// result entered the table.
+// The ranking rule: the result goes in once, at its rank, and a result equal
+// to scores already in the table goes above them, so the newer one wins the
+// tie. True when the result entered the table.
 bool InsertScore(HighScoreTable& table, const HighScoreEntry& result);
 // The caller's season result, money in hand, ranked as today's; true when it
 // made a new high score.

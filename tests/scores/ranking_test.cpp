@@ -70,7 +70,18 @@ INSTANTIATE_TEST_SUITE_P(
         RankCase{"FillsAPartTableDownwards", {50000, 30000}, 1250,
                  {"Old 1", "Old 2", "New Caller"}, {50000, 30000, 1250}},
         RankCase{"EmptyTableTakesZeroAtTheTop", {}, 0, {"New Caller"}, {0}},
-        RankCase{"EmptyTableRefusesALoss", {}, -250, {}, {}}),
+        RankCase{"EmptyTableRefusesALoss", {}, -250, {}, {}},
+        // Hand-edited tables out of order.
+        RankCase{"UnsortedTableTakesTheScoreOnce", {500, 2000}, 1000,
+                 {"Old 2", "New Caller", "Old 1"}, {2000, 1000, 500}},
+        RankCase{"UnsortedTableLosesItsLowestScore",
+                 {1000, 900, 800, 700, 600, 500, 400, 300, 200, 5000}, 1500,
+                 {"Old 10", "New Caller", "Old 1", "Old 2", "Old 3", "Old 4", "Old 5", "Old 6",
+                  "Old 7", "Old 8"},
+                 {5000, 1500, 1000, 900, 800, 700, 600, 500, 400, 300}},
+        RankCase{"UnsortedTableBelowEveryScoreStaysAsItWas", {500, 2000, 100, 900, 800, 700,
+                                                               600, 400, 300, 200},
+                 50, kFullNames, {500, 2000, 100, 900, 800, 700, 600, 400, 300, 200}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The caller's result goes in under the caller's name and today's date.
