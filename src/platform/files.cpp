@@ -406,6 +406,24 @@ void TextReader::Close() {
   state_ = nullptr;
 }
 
+std::optional<std::string> ReadWholeFile(std::string_view dos_name) {
+  const std::string path = HostPath(dos_name);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string content;
+  std::array<char, 4096> buffer{};
+  for (;;) {
+    const ssize_t got = read(fd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      close(fd);
+      if (got < 0) return std::nullopt;
+      return content;
+    }
+    content.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+}
+
 // ---- writing files ------------------------------------------------------
 
 int WriteFile(std::string_view dos_name, std::string_view content) {

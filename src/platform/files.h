@@ -72,6 +72,9 @@ class TextReader {
   State* state_ = nullptr;
 };
 
+// The whole content of a file, or nothing when it cannot be opened or read.
+std::optional<std::string> ReadWholeFile(std::string_view dos_name);
+
 // Creates or empties the file and writes the content; 0 or an error code.
 int WriteFile(std::string_view dos_name, std::string_view content);
 // Writes a temporary file beside the target and renames it over the target, so

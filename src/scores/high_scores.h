@@ -15,8 +15,20 @@ struct Today;
 // cannot be read ends the visit and leaves the one given as it was.
 HighScoreTable LoadHighScores(GameOutput& out);
 void SaveHighScores(GameOutput& out, const HighScoreTable& table);
-// A table from another month is emptied, saved and takes this month.
+// A table from another month is emptied, saved and takes this month; one
+// whose month cannot be read is saved as this month's, its scores kept.
 void CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today);
+
+// The file's last line names the table's month: blanks around the number
+// are allowed, anything else leaves the month unknown.
+bool MonthKnown(const HighScoreTable& table);
+// A file that holds scores but no month line (one cut short, or a month line
+// that is blank or junk) was not read whole; an empty file, a new table, was.
+bool ReadWhole(const HighScoreTable& table);
+// Copies "!FIZZ10.DAT" to "!FIZZ10.BAD" beside it, so the sysop can put it
+// back, and logs both names. A copy that cannot be made ends the visit with a
+// run-time error before anything replaces the file.
+void KeepTableAside(Door& door);
 
 // The ranking rule: the result goes in once, at its rank, and a result equal
 // to scores already in the table goes above them, so the newer one wins the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -130,50 +131,95 @@ TEST(HighScoreFileTest, MissingFileShowsTheSharingMessageAndEndsWithReasonZero) 
   EXPECT_FALSE(f.dir.Exists("!FIZZ10.DAT"));
 }
 
-struct MonthCase {
-  const char* name;
-  std::string file_month;
-  std::string today;
-  bool resets;
+// The first lines of a DOS text file, as a file cut mid-way holds them.
+std::string FirstLines(const std::string& text, int lines) {
+  std::size_t end = 0;
+  for (int i = 0; i < lines; ++i) end = text.find("\r\n", end) + 2;
+  return text.substr(0, end);
+}
 
-  friend void PrintTo(const MonthCase& c, std::ostream* os) { *os << c.name; }
+const std::string kJanesTable = TableFile({"150", "12.5"}, {"Jane Doe", "Bob"}, "3");
+
+// What start-up makes of a table file: kept as it is, emptied for a new month,
+// or, when it cannot be read whole, kept aside and its readable scores saved
+// whole as this month's.
+struct TableShapeCase {
+  const char* name;
+  std::string content;
+  std::string today;
+  std::string first_name_after;
+  Cents first_money_after;
+  bool saved;
+  bool kept_aside;
+
+  friend void PrintTo(const TableShapeCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class TableMonthTest : public ::testing::TestWithParam<MonthCase> {};
+class TableShapeTest : public ::testing::TestWithParam<TableShapeCase> {};
 
-TEST_P(TableMonthTest, EmptiesAndSavesOnlyWhenTheMonthNumberDiffers) {
-  const MonthCase& c = GetParam();
+TEST_P(TableShapeTest, StartUpKeepsEveryScoreItCanRead) {
+  const TableShapeCase& c = GetParam();
   ScoresFixture f;
+  f.door.state.LineNumber = "1";
   f.today.month = c.today;
-  const std::string content = TableFile({"150"}, {"Jane Doe"}, c.file_month);
-  f.dir.Write("!FIZZ10.DAT", content);
+  f.dir.Write("!FIZZ10.DAT", c.content);
 
   LoadAndCheckMonth(f.door, f.out, f.table, f.today);
 
   EXPECT_EQ(f.table.tableMonth, c.today);
-  if (c.resets) {
-    EXPECT_EQ(f.table.entries[1].name, "");
-    EXPECT_EQ(f.table.entries[1].money, 0);
-    std::string emptied;
-    for (int i = 0; i < 10; ++i) emptied += kZeroLine + "\r\n";
-    for (int i = 0; i < 20; ++i) emptied += "\r\n";
-    emptied += c.today + "\r\n";
-    EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), emptied);
-  } else {
-    EXPECT_EQ(f.table.entries[1].name, "Jane Doe");
-    EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), content);
+  EXPECT_EQ(f.table.entries[1].name, c.first_name_after);
+  EXPECT_EQ(f.table.entries[1].money, c.first_money_after);
+  EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), c.saved ? HighScoreFileText(f.table) : c.content);
+  ASSERT_EQ(f.dir.Exists("!FIZZ10.BAD"), c.kept_aside);
+  ASSERT_EQ(f.dir.Exists("PROG_ERR.LOG"), c.kept_aside);
+  if (c.kept_aside) {
+    EXPECT_EQ(f.dir.Read("!FIZZ10.BAD"), c.content);
+    const std::string log = f.dir.Read("PROG_ERR.LOG");
+    EXPECT_NE(log.find("\r\nHigh-score table kept aside\r\nNode : 1\r\n"
+                       "!FIZZ10.DAT could not be read whole; it is kept as !FIZZ10.BAD\r\n"),
+              std::string::npos)
+        << log;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(HighScoreFile, TableMonthTest,
-                         ::testing::Values(MonthCase{"SameMonth", "3", "3", false},
-                                           MonthCase{"LeadingZero", "03", "3", false},
-                                           MonthCase{"LeadingSpace", " 3", "3", false},
-                                           MonthCase{"NewMonth", "2", "3", true},
-                                           MonthCase{"NewYear", "12", "1", true},
-                                           MonthCase{"EmptyMonthLine", "", "3", true},
-                                           MonthCase{"NotANumber", "March", "3", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    HighScoreFile, TableShapeTest,
+    ::testing::Values(
+        TableShapeCase{"SameMonth", kJanesTable, "3", "Jane Doe", 15000, false, false},
+        TableShapeCase{"LeadingZero", TableFile({"150"}, {"Jane Doe"}, "03"), "3", "Jane Doe",
+                       15000, false, false},
+        TableShapeCase{"LeadingSpace", TableFile({"150"}, {"Jane Doe"}, " 3"), "3", "Jane Doe",
+                       15000, false, false},
+        TableShapeCase{"TrailingSpace", TableFile({"150"}, {"Jane Doe"}, "12 "), "12", "Jane Doe",
+                       15000, false, false},
+        TableShapeCase{"BlanksAround", TableFile({"150"}, {"Jane Doe"}, " \t3 "), "3", "Jane Doe",
+                       15000, false, false},
+        TableShapeCase{"NewMonth", TableFile({"150"}, {"Jane Doe"}, "2"), "3", "", 0, true, false},
+        TableShapeCase{"NewYear", TableFile({"150"}, {"Jane Doe"}, "12"), "1", "", 0, true, false},
+        TableShapeCase{"EmptyFileIsANewTable", "", "3", "", 0, true, false},
+        TableShapeCase{"BlankMonthLine", TableFile({"150"}, {"Jane Doe"}, ""), "3", "Jane Doe",
+                       15000, true, true},
+        TableShapeCase{"JunkMonthLine", TableFile({"150"}, {"Jane Doe"}, "March"), "3",
+                       "Jane Doe", 15000, true, true},
+        TableShapeCase{"NoSuchMonth", TableFile({"150"}, {"Jane Doe"}, "13"), "3", "Jane Doe",
+                       15000, true, true},
+        TableShapeCase{"CutAfterTheNames", FirstLines(kJanesTable, 20), "3", "Jane Doe", 15000,
+                       true, true},
+        TableShapeCase{"CutInTheNames", FirstLines(kJanesTable, 11), "3", "Jane Doe", 15000, true,
+                       true},
+        TableShapeCase{"CutInTheMoneyLines", FirstLines(kJanesTable, 2), "3", "", 15000, true,
+                       true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HighScoreFileTest, TableThatCannotBeKeptAsideIsNotReplaced) {
+  ScoresFixture f;
+  const std::string content = FirstLines(kJanesTable, 20);
+  f.dir.Write("!FIZZ10.DAT", content);
+  std::filesystem::create_directory(f.dir.path() / "!FIZZ10.BAD");
+
+  EXPECT_EQ(RunTimeErrorOf([&] { LoadAndCheckMonth(f.door, f.out, f.table, f.today); }), 5);
+  EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), content);
+}
 
 }  // namespace
 }  // namespace fizz::testing

@@ -38,6 +38,22 @@ TEST(TableLockTest, SeasonIsRankedAgainstTheFileAndSavedWhenItEnters) {
   EXPECT_EQ(f.table.entries[3].name, "");
 }
 
+// Another node's file cut short after its names: no dates, no month line.
+TEST(TableLockTest, SeasonOnAFileCutShortKeepsItAsideBeforeSaving) {
+  ScoresFixture f;
+  const std::string whole = OtherNodesFile();
+  const std::string cut = whole.substr(0, whole.find("02-25-92"));
+  f.dir.Write("!FIZZ10.DAT", cut);
+
+  EXPECT_TRUE(RankSeason(f.door, f.out, f.table, 15000, f.today));
+
+  EXPECT_EQ(f.dir.Read("!FIZZ10.BAD"), cut);
+  f.table = LoadHighScores(f.out);
+  EXPECT_EQ(f.table.entries[1].name, "Other Node");
+  EXPECT_EQ(f.table.entries[2].name, "New Caller");
+  EXPECT_EQ(f.table.tableMonth, "2");
+}
+
 TEST(TableLockTest, SeasonOutsideTheTableLeavesTheFileAlone) {
   ScoresFixture f;
   HighScoreTable full;
