@@ -76,6 +76,9 @@ class Door {
   void DoorColor(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink);
   void DoorClrScr();
   void DoorGotoXY(int row, int column);
+  // Erases from the cursor to the end of its row; a caller without ANSI has
+  // no screen to erase, so nothing is sent.
+  void DoorClrEol();
   void DoorNewLine();
   void DoorBackspace(char ch);
   void LocalWriteLn(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink,

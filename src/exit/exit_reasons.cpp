@@ -38,19 +38,21 @@ const ExitReasonRow* FindReason(int code) {
   return nullptr;
 }
 
+// Each row is erased to its end, so the farewell drawn over a screen leaves
+// none of it beside its lines.
 void ShowFarewell(GameOutput& out, std::string_view bbs_name) {
   out.backColor = kBlack;
   out.textColor = kLightGreen;
-  out.GameWriteLn(" ");
-  out.GameWriteLn("  ");
-  out.GameWriteLn("                   - Thanks for using The Fizzwell Stand -");
-  out.GameWriteLn(" ");
+  out.GameWriteRowLn(" ");
+  out.GameWriteRowLn("  ");
+  out.GameWriteRowLn("                   - Thanks for using The Fizzwell Stand -");
+  out.GameWriteRowLn(" ");
   out.textColor = kYellow;
   out.GameWrite("Now Returning to ");
   out.textColor = kWhite;
   out.GameWrite(bbs_name);
   out.textColor = kYellow;
-  out.GameWrite("..");
+  out.GameWriteRow("..");
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ Game::Game(Door& door_in, std::vector<std::string> arguments_in)
 
   RunMenu();
 
+  // The farewell goes on a cleared screen, not over the menu.
+  door.DoorClrScr();
   RefreshForBulletins(door, out, table);
   WriteBulletins(out, table, setup.bulletins);
   EndProgram(exit_reason::kNormal);
