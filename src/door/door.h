@@ -135,4 +135,9 @@ class Door {
 // Cuts a text to the 255 characters a text can hold.
 std::string CutText(std::string text, std::size_t max = kMaxText);
 
+// The text without its control characters (0 to 31 and 127), so text from
+// outside the door, written to a screen or a file, cannot move the cursor,
+// clear a screen or change colours there. The PC's characters 128 to 255 stay.
+std::string PrintableText(std::string_view text);
+
 }  // namespace fizz

@@ -8,6 +8,7 @@
 #include "door/door.h"
 #include "door/program_end.h"
 #include "dropfile/numeric_line.h"
+#include "dropfile/printable_caller.h"
 #include "platform/files.h"
 
 namespace fizz {
@@ -116,6 +117,7 @@ void GetDorinfo(Door& door, [[maybe_unused]] std::string_view node, std::string_
     EndProgram(exit_reason::kDoorSysNotFound);
   }
   ReadDoorSys(door, name);
+  KeepCallerRecordPrintable(door.state);
 
   if (door.state.StatusLineOn) door.DoorStatusLine();
   MultiNodeStep(door);

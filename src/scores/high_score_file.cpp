@@ -9,6 +9,7 @@
 
 #include "common/file_share_check.h"
 #include "common/today.h"
+#include "door/door.h"
 #include "door/error_log.h"
 #include "door/program_end.h"
 #include "platform/files.h"
@@ -101,8 +102,10 @@ HighScoreTable LoadHighScores(GameOutput& out) {
                       [&] { return file.Open(kHighScoreFile, files::LineEnds::Any); });
   HighScoreTable read;
   for (int i = 1; i <= kTableEntries; ++i) read.entries[i].money = ReadMoney(file);
-  for (int i = 1; i <= kTableEntries; ++i) read.entries[i].name = file.ReadLine();
-  for (int i = 1; i <= kTableEntries; ++i) read.entries[i].date = file.ReadLine();
+  // A name or date an older version wrote with a control character in it
+  // would reach every screen and bulletin that shows the table.
+  for (int i = 1; i <= kTableEntries; ++i) read.entries[i].name = PrintableText(file.ReadLine());
+  for (int i = 1; i <= kTableEntries; ++i) read.entries[i].date = PrintableText(file.ReadLine());
   read.tableMonth = file.ReadLine();
   if (file.Error() != 0) RaiseIoError(file.Error());
   file.Close();

@@ -105,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
         OddFileCase{"CarriageReturnLineEnds", "1\r2\r3\r4\r5\r6\r7\r8\r9\r10\rJane\r", 100,
                     200, "Jane", ""},
         // A number skips blank lines before it, so the lines after it move up.
+        OddFileCase{"ControlCharactersInANameAreDropped",
+                    TableFile({"150"}, {"Jane\x1B[2J\x1B[5;1H Doe"}, "2"), 15000, 0, "Jane[2J[5;1H Doe",
+                    "2"},
         OddFileCase{"BlankLinesBeforeANumber", "\r\n\r\n150\r\n7\r\n", 15000, 700, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
