@@ -25,6 +25,9 @@ constexpr std::int16_t kTransmitTimeOut = 7;
 constexpr std::int16_t kForcedOut = 8;
 constexpr std::int16_t kDoorSysNotFound = 9;
 constexpr std::int16_t kNoConfigFile = 10;
+// A file the door needs that cannot be opened in 51 attempts, or no FOSSIL
+// driver: ends a normal visit could not have, told apart from one.
+constexpr std::int16_t kNotAvailable = 11;
 constexpr std::int16_t kNoAnsi = 75;
 constexpr std::int16_t kForcedExit = 77;
 }  // namespace exit_reason

@@ -87,7 +87,7 @@ std::string HighScoreFileText(const HighScoreTable& table) {
 
 void ReplaceUnderShareCheck(GameOutput& out, std::string_view file, std::string_view message_name,
                             std::string_view content) {
-  OpenUnderShareCheck(out, message_name, [&] {
+  OpenUnderShareCheck(out, message_name, exit_reason::kNotAvailable, [&] {
     const int result = files::ReplaceFile(file, content);
     // Codes below 100 say the file could not be created, which another node
     // may cause for a moment; 100 and up are a read or write that failed.
@@ -98,7 +98,7 @@ void ReplaceUnderShareCheck(GameOutput& out, std::string_view file, std::string_
 
 HighScoreTable LoadHighScores(GameOutput& out) {
   files::TextReader file;
-  OpenUnderShareCheck(out, kHighScoreFile,
+  OpenUnderShareCheck(out, kHighScoreFile, exit_reason::kNotAvailable,
                       [&] { return file.Open(kHighScoreFile, files::LineEnds::Any); });
   HighScoreTable read;
   for (int i = 1; i <= kTableEntries; ++i) read.entries[i].money = ReadMoney(file);

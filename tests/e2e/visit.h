@@ -22,6 +22,7 @@ class Visit {
         const std::map<std::string, std::string>& settings = {});
 
   void Keys(std::string_view keys) { child_.Send(keys); }
+  void Signal(int number) { child_.Signal(number); }
 
   // Reads the door's output until the condition holds on the screen; false
   // after 15 seconds or when the door ends first.

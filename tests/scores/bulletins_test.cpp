@@ -95,7 +95,7 @@ TEST(BulletinsTest, BulletinThatCannotBeCreatedEndsTheVisitWithItsLabel) {
     BulletinFixture f;
     f.Bulletins(c.plain, true, c.ansi, true);
 
-    EXPECT_EQ(ExitReasonOf([&] { WriteBulletins(f.out, f.table, f.bulletins); }), 0);
+    EXPECT_EQ(ExitReasonOf([&] { WriteBulletins(f.out, f.table, f.bulletins); }), 11);
 
     EXPECT_NE(f.LocalOutput().find("File Sharing error occured while accessing file \"" +
                                    c.message_name + "\",\r\nor file may not be found. "),
