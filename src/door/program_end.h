@@ -20,14 +20,18 @@ constexpr std::int16_t kNormal = 0;
 constexpr std::int16_t kCarrierLost = 1;
 constexpr std::int16_t kTimeUsedUp = 2;
 constexpr std::int16_t kInactive = 3;
+constexpr std::int16_t kDorinfoNotFound = 4;
 constexpr std::int16_t kDirectoryError = 6;
 constexpr std::int16_t kTransmitTimeOut = 7;
 constexpr std::int16_t kForcedOut = 8;
 constexpr std::int16_t kDoorSysNotFound = 9;
 constexpr std::int16_t kNoConfigFile = 10;
-// A file the door needs that cannot be opened in 51 attempts, or no FOSSIL
-// driver: ends a normal visit could not have, told apart from one.
-constexpr std::int16_t kNotAvailable = 11;
+// No line to the caller: DOOR32.SYS names none and no setting does, or no
+// FOSSIL driver answers.
+constexpr std::int16_t kNoCallerLine = 11;
+// A file the door needs that cannot be opened in 51 attempts (the high-score
+// table, a bulletin), told apart from a normal end.
+constexpr std::int16_t kNotAvailable = 12;
 constexpr std::int16_t kNoAnsi = 75;
 constexpr std::int16_t kForcedExit = 77;
 }  // namespace exit_reason

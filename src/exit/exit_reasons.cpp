@@ -16,9 +16,8 @@ struct ExitReasonRow {
 };
 
 // The exit reasons the kit and the game raise. Code 0 shows the farewell
-// instead of a message; 10 is logged by its number, as it always was. 11 has
-// no message: the caller has seen why, or there is no line to tell.
-constexpr std::array<ExitReasonRow, 12> kExitReasons = {{
+// instead of a message; 10 is logged by its number, as it always was.
+constexpr std::array<ExitReasonRow, 13> kExitReasons = {{
     {0, "Normal Termination", {}},
     {1, "Carrier Lost", {"Carrier lost.  Returning to BBS."}},
     {2, "Time Limit Exceeded", {"Time limit exceeded.  Returning to BBS."}},
@@ -30,7 +29,10 @@ constexpr std::array<ExitReasonRow, 12> kExitReasons = {{
     {8, "Forced Exit via RAXIT Semaphore", {"RAXIT Semaphore forced Exit"}},
     {9, "Cannot Find Door.Sys", {"DOOR.SYS file not found.  Check COMMAND line / CFG File."}},
     {10, "10", {"Error in your COMMAND line.  Config file not found.", "More details are in the DOC files."}},
-    {11, "File or Fossil Not Available", {}},
+    // No caller can be reached to read a message.
+    {11, "No Caller Line", {}},
+    // The caller has seen the file-sharing message.
+    {12, "File Not Available", {}},
 }};
 
 const ExitReasonRow* FindReason(int code) {

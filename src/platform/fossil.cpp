@@ -30,6 +30,7 @@ using Steady = std::chrono::steady_clock;
 
 struct Port {
   LineSetting setting;
+  bool named = false;  // a FOSSIL_COMn setting chose the line
   std::unique_ptr<Line> line;  // set once the port is initialised
   bool carrier = false;
   bool stalled = false;  // a transmit gave up on this line
@@ -69,7 +70,10 @@ class VirtualFossil final : public FossilDriver {
  public:
   VirtualFossil(const Environment& environment, FossilTimeouts timeouts)
       : timeouts_(timeouts), coalesce_(std::chrono::milliseconds(timeouts.coalesce_ms)) {
-    for (std::size_t i = 0; i < kPorts; ++i) ports_[i].setting = LineSettingFor(environment, static_cast<int>(i));
+    for (std::size_t i = 0; i < kPorts; ++i) {
+      ports_[i].setting = LineSettingFor(environment, static_cast<int>(i));
+      ports_[i].named = NamedLineSetting(environment, static_cast<int>(i)).has_value();
+    }
   }
 
   ~VirtualFossil() override {
@@ -115,6 +119,12 @@ class VirtualFossil final : public FossilDriver {
       Flush(port);
       port.fetch_due = true;  // what woke the wait is read at the next poll
     }
+  }
+
+  void OfferDropFileLine(int port, const LineSetting& line) override {
+    if (port < 0 || port >= static_cast<int>(kPorts)) return;
+    Port& chosen = ports_[static_cast<std::size_t>(port)];
+    if (!chosen.named && !chosen.line) chosen.setting = line;
   }
 
   int WaitHandle() const override {
@@ -310,9 +320,10 @@ std::unique_ptr<FossilDriver> MakeVirtualFossil(const Environment& environment) 
 
 // Without a driver the caller cannot be anywhere, and the sysop must see the
 // warning on the local console.
-bool CallerOnStandardStreams(const Environment& environment, int port) {
+bool CallerOnStandardStreams(const Environment& environment, int port,
+                             const std::optional<LineSetting>& from_drop_file) {
   if (port < 0 || port >= static_cast<int>(kPorts) || NoDriverLoaded(environment)) return false;
-  return OnStandardStreams(LineSettingFor(environment, port));
+  return OnStandardStreams(PortLineSetting(environment, port, from_drop_file));
 }
 
 }  // namespace fizz

@@ -136,8 +136,9 @@ bool MonthKnown(const HighScoreTable& table) { return MonthNumber(table.tableMon
 bool ReadWhole(const HighScoreTable& table) { return MonthKnown(table) || Empty(table); }
 
 void KeepTableAside(Door& door) {
-  const std::optional<std::string> content = files::ReadWholeFile(kHighScoreFile);
-  const int error = content ? files::ReplaceFile(kKeptAsideFile, *content) : files::kDiskReadError;
+  std::string content;
+  int error = files::ReadWholeFile(kHighScoreFile, content);
+  if (error == 0) error = files::ReplaceFile(kKeptAsideFile, content);
   if (error != 0) RaiseIoError(error);
   LogNotice(door, "High-score table kept aside",
             std::string(kHighScoreFile) + " could not be read whole; it is kept as " +

@@ -24,8 +24,8 @@ TEST(FileShareCheckTest, FiftyFailuresAreRetriedAndTheFiftyFirstEndsTheVisit) {
     int attempts;
     std::optional<int> end_reason;
   } cases[] = {
-      {51, 11, 51, std::nullopt},
-      {0, 11, 51, 11},
+      {51, 12, 51, std::nullopt},
+      {0, 12, 51, 12},
       {0, 10, 51, 10},
   };
   for (const auto& c : cases) {

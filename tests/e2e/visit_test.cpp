@@ -81,7 +81,7 @@ std::vector<EndCase> EndCases() {
         "Address of error:", "  Segment: " + HexWord(SourceFileNumber("game/entry.cpp"))}},
       {"NoFossilDriver", [](ScratchDir& dir) { dir.Write("DOOR.SYS", DoorSys("COM1:")); }, kConfig,
        "", {{"FOSSIL_COM1", "none"}}, 11, {"WARNING!  Fossil not detected!"},
-       {"Program Termination", "Node : 1", "File or Fossil Not Available"}},
+       {"Program Termination", "Node : 1", "No Caller Line"}},
       // Files and directories a visit needs that are not there.
       {"MissingConfigFile", nullptr, {"nowhere.cfg"}, "", {}, 10,
        {kSharingError + "\"nowhere.cfg\",", "Error in your COMMAND line.  Config file not found."},
@@ -95,15 +95,15 @@ std::vector<EndCase> EndCases() {
        {"Program Termination", "Node : 01", "10"}},
       {"MissingHighScoreTable",
        [](ScratchDir& dir) { std::filesystem::remove(dir.path() / "!FIZZ10.DAT"); }, kConfig, "Y\r ",
-       {}, 11, {"or file may not be found."},
-       {"Program Termination", "Node : 1", "File or Fossil Not Available"}},
+       {}, 12, {"or file may not be found."},
+       {"Program Termination", "Node : 1", "File Not Available"}},
       {"HighScoreTableIsADirectory",
        [](ScratchDir& dir) {
          std::filesystem::remove(dir.path() / "!FIZZ10.DAT");
          std::filesystem::create_directory(dir.path() / "!FIZZ10.DAT");
        },
-       kConfig, "Y\r ", {}, 11, {"or file may not be found."},
-       {"Program Termination", "Node : 1", "File or Fossil Not Available"}},
+       kConfig, "Y\r ", {}, 12, {"or file may not be found."},
+       {"Program Termination", "Node : 1", "File Not Available"}},
       {"MissingSemaphoreDirectory", nullptr, kConfig, "", {{"RASEM", "nowhere"}}, 6,
        {"Directory read/change error"},
        {"Program Termination", "Node : 01", "Directory Change/Read Error"}},

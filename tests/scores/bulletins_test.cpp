@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,20 @@ TEST(BulletinsTest, WritesBothPagesByteForByte) {
                                                  "\x1b[1;37;40m"));
 }
 
+// A new bulletin gets the name exactly as configured; an old one is found in
+// any letter case and replaced.
+TEST(BulletinsTest, NewBulletinHasTheConfiguredNameAndAnOldOneIsReplacedInAnyCase) {
+  BulletinFixture f;
+  f.dir.Write("BULL.ANS", "old");
+  f.Bulletins("News/Fizz.Txt", true, "bull.ans", true);
+  std::filesystem::create_directory(f.dir.path() / "News");
+  WriteBulletins(f.out, f.table, f.bulletins);
+  EXPECT_TRUE(std::filesystem::exists(f.dir.path() / "News" / "Fizz.Txt"));
+  EXPECT_FALSE(std::filesystem::exists(f.dir.path() / "News" / "FIZZ.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(f.dir.path() / "bull.ans"));
+  EXPECT_NE(f.dir.Read("BULL.ANS"), "old");
+}
+
 TEST(BulletinsTest, WritesOnlyTheBulletinsThatAreOn) {
   struct Case {
     bool plain_on;
@@ -95,7 +110,7 @@ TEST(BulletinsTest, BulletinThatCannotBeCreatedEndsTheVisitWithItsLabel) {
     BulletinFixture f;
     f.Bulletins(c.plain, true, c.ansi, true);
 
-    EXPECT_EQ(ExitReasonOf([&] { WriteBulletins(f.out, f.table, f.bulletins); }), 11);
+    EXPECT_EQ(ExitReasonOf([&] { WriteBulletins(f.out, f.table, f.bulletins); }), 12);
 
     EXPECT_NE(f.LocalOutput().find("File Sharing error occured while accessing file \"" +
                                    c.message_name + "\",\r\nor file may not be found. "),

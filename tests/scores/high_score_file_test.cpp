@@ -122,10 +122,10 @@ TEST(HighScoreFileTest, BadMoneyLineIsRunTimeError106AndChangesNothing) {
   EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), content);
 }
 
-TEST(HighScoreFileTest, MissingFileShowsTheSharingMessageAndEndsWithReason11) {
+TEST(HighScoreFileTest, MissingFileShowsTheSharingMessageAndEndsWithReason12) {
   ScoresFixture f;
 
-  EXPECT_EQ(ExitReasonOf([&] { LoadAndCheckMonth(f.door, f.out, f.table, f.today); }), 11);
+  EXPECT_EQ(ExitReasonOf([&] { LoadAndCheckMonth(f.door, f.out, f.table, f.today); }), 12);
   const std::string message =
       "File Sharing error occured while accessing file \"!FIZZ10.DAT\",\r\n"
       "or file may not be found. ";
