@@ -85,38 +85,39 @@ INSTANTIATE_TEST_SUITE_P(
         PurchaseCase{"CupsOnHandNarrowWhatFits", kCups, "1\r", 1000, 32700, 32700, 1000, false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SuppliesTest, TheRecipeExamplePurchasesAllowFiftyGlasses) {
-  SeasonFixture f;
-  f.Keys("2\r5\r1\r");
+// Sugar, mix and cups bought in turn from $10.00, each accepted at once.
+TEST(SuppliesTest, ThreePurchasesInTurnArePaidAndShown) {
+  const struct {
+    const char* name;
+    std::string keys;
+    int glasses;
+    Cents money;
+    std::string row_7, row_8, row_9, row_11, row_17;
+  } cases[] = {
+      {"the recipe example", "2\r5\r1\r", 50, 315, "2.00", "5.00 ", "100  ", "50  ", "3.15  "},
+      // $1.06, $6.00 and $2.94 are not sums of powers of two: counted in
+      // binary dollars, 10 - 1.06 - 6.00 falls short of the cups' 2.94.
+      {"all the money", "1\r8\r3\r", 25, 0, "1.00", "8.00 ", "300  ", "25  ", "0.00  "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeasonFixture f;
+    f.Keys(c.keys);
 
-  f.game.BuySugar();
-  f.game.BuyMix();
-  f.game.BuyCups();
+    f.game.BuySugar();
+    f.game.BuyMix();
+    f.game.BuyCups();
 
-  EXPECT_EQ(f.state.glassesPossible, 50);
-  EXPECT_EQ(f.state.money, 315);
-  EXPECT_EQ(f.At(11, 50, 4), "50  ");
-  EXPECT_EQ(f.At(17, 25, 6), "3.15  ");
-  EXPECT_EQ(f.At(7, 60, 4), "2.00");
-  EXPECT_EQ(f.At(8, 60, 5), "5.00 ");
-  EXPECT_EQ(f.At(9, 60, 5), "100  ");
-}
-
-// $1.06, $6.00 and $2.94 are not sums of powers of two: counted in binary
-// dollars, 10 - 1.06 - 6.00 falls short of the cups' 2.94.
-TEST(SuppliesTest, PurchasesCostingAllTheMoneyArePaid) {
-  SeasonFixture f;
-  f.Keys("1\r8\r3\r");
-
-  f.game.BuySugar();
-  f.game.BuyMix();
-  f.game.BuyCups();
-
-  EXPECT_EQ(f.state.cups, 300);
-  EXPECT_EQ(f.state.money, 0);
-  EXPECT_EQ(f.At(17, 25, 6), "0.00  ");
-  EXPECT_NE(f.At(21, 1, kNotEnoughMoney.size()), kNotEnoughMoney);
-  EXPECT_EQ(f.fake.keyboard->Pending(), 0u);
+    EXPECT_EQ(f.fake.keyboard->Pending(), 0u);
+    EXPECT_NE(f.At(21, 1, kNotEnoughMoney.size()), kNotEnoughMoney);
+    EXPECT_EQ(f.state.glassesPossible, c.glasses);
+    EXPECT_EQ(f.state.money, c.money);
+    EXPECT_EQ(f.At(7, 60, 4), c.row_7);
+    EXPECT_EQ(f.At(8, 60, 5), c.row_8);
+    EXPECT_EQ(f.At(9, 60, 5), c.row_9);
+    EXPECT_EQ(f.At(11, 50, 4), c.row_11);
+    EXPECT_EQ(f.At(17, 25, 6), c.row_17);
+  }
 }
 
 TEST(SuppliesTest, GlassCountShowsARefusedOrderUntilTheNextEntry) {
