@@ -97,6 +97,10 @@ std::string LineInWords(const LineSetting& line) {
       return "the standard streams";
     case LineSetting::Kind::Descriptor:
       return "descriptor " + std::to_string(line.fd);
+    case LineSetting::Kind::Tcp:
+      return "TCP to " + line.host + ":" + line.service;
+    case LineSetting::Kind::Device:
+      return "serial device " + line.path;
     case LineSetting::Kind::None:
       return "none (no FOSSIL driver)";
     case LineSetting::Kind::NotAvailable:

@@ -52,7 +52,8 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 ChildProcess::ChildProcess(const std::filesystem::path& dir,
                            const std::vector<std::string>& arguments,
-                           const std::map<std::string, std::string>& settings) {
+                           const std::map<std::string, std::string>& settings,
+                           const ChildStreams& streams) {
   // A child that ends before reading all its keys must not kill the test.
   signal(SIGPIPE, SIG_IGN);
 
@@ -69,12 +70,13 @@ ChildProcess::ChildProcess(const std::filesystem::path& dir,
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    dup2(to_child[0], 0);
-    dup2(from_child[1], 1);
+    dup2(streams.standard_streams >= 0 ? streams.standard_streams : to_child[0], 0);
+    dup2(streams.standard_streams >= 0 ? streams.standard_streams : from_child[1], 1);
     close(to_child[0]);
     close(to_child[1]);
     close(from_child[0]);
     close(from_child[1]);
+    for (const int fd : streams.inherited) fcntl(fd, F_SETFD, 0);
     if (chdir(dir_string.c_str()) == 0) execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
