@@ -11,29 +11,9 @@
 #include "e2e/child_process.h"
 #include "platform/ansi_interpreter.h"
 #include "platform/screen_memory.h"
-#include "support/scratch_dir.h"
+#include "support/game_dir.h"
 
 namespace fizz::testing {
-
-std::string DosLines(const std::vector<std::string>& lines);
-std::vector<std::string> SplitDosLines(const std::string& text);
-
-// The configuration of node 1: DOOR.SYS in the given directory, both bulletins.
-std::string Config(const std::string& drop_file_dir);
-
-// A GAP/PCBoard DOOR.SYS for Jane Doe with 60 minutes and ANSI colour.
-std::string DoorSys(const std::string& port);
-
-// A screen file of at least the given size: lines of 90 letters, each in the
-// next colour, then a last line with the marker.
-std::string LargeScreenFile(std::size_t bytes, const std::string& marker);
-
-// A game directory as an installation has it: the shipped data files, the
-// configuration of node 1 and a local caller's DOOR.SYS beside them.
-struct GameDir {
-  GameDir();
-  ScratchDir dir;
-};
 
 // One run of the door; the screen is what the sysop's console shows, or
 // with the BbsTerminal profile what a caller on the standard streams sees.
@@ -44,6 +24,7 @@ class Visit {
         AnsiInterpreter::Profile profile = AnsiInterpreter::Profile::DosConsole);
 
   void Keys(std::string_view keys) { child_.Send(keys); }
+  void Signal(int number) { child_.Signal(number); }
 
   // Reads the door's output until the condition holds on the screen; false
   // after 15 seconds or when the door ends first.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/bulletin_settings.h"
+#include "common/money.h"
 #include "scores/high_scores.h"
 #include "scores/score_files.h"
 #include "scores/scores_fixture.h"
@@ -37,8 +38,8 @@ const Today kToday{"2", "02-26-92"};
     GameOutput out(door.door);
     HighScoreTable table;
     for (;;) {
-      const auto now = std::chrono::steady_clock::now().time_since_epoch();
-      RankSeason(door.door, out, table, static_cast<double>(now / std::chrono::microseconds(1)) / 100, kToday);
+      const Cents money = std::chrono::steady_clock::now().time_since_epoch() / std::chrono::microseconds(1);
+      RankSeason(door.door, out, table, money, kToday);
       PublishBulletins(door.door, out, table, kBulletins);
     }
   } catch (...) {

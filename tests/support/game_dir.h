@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "support/scratch_dir.h"
+
+namespace fizz::testing {
+
+std::string DosLines(const std::vector<std::string>& lines);
+std::vector<std::string> SplitDosLines(const std::string& text);
+
+// The configuration of node 1: DOOR.SYS in the given directory, both bulletins.
+std::string Config(const std::string& drop_file_dir);
+
+// A GAP/PCBoard DOOR.SYS for Jane Doe with 60 minutes and ANSI colour.
+std::string DoorSys(const std::string& port);
+
+// A screen file of at least the given size: lines of 90 letters, each in the
+// next colour, then a last line with the marker.
+std::string LargeScreenFile(std::size_t bytes, const std::string& marker);
+
+// A game directory as an installation has it: the shipped data files, the
+// configuration of node 1 and a local caller's DOOR.SYS beside them.
+struct GameDir {
+  GameDir();
+  ScratchDir dir;
+};
+
+}  // namespace fizz::testing
