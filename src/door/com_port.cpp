@@ -89,7 +89,11 @@ void Door::FossilInit(std::uint8_t port) {
 bool Door::WaitForRoomToSend() {
   while (!ComRoomToSend()) {
     const std::int64_t now_ms = platform.clock.MonotonicMs();
-    if (!NoRoomSinceMs) NoRoomSinceMs = now_ms;
+    if (!NoRoomSinceMs) {
+      NoRoomSinceMs = now_ms;
+      // The caller has stopped taking output: the sysop sees all of it meanwhile.
+      platform.console.PresentNow();
+    }
     if (Ending || now_ms - *NoRoomSinceMs >= kRoomWaitLimit_ms || !ComCarrier()) return false;
     platform.clock.Delay(kRoomPoll_ms);
   }

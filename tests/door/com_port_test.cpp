@@ -259,6 +259,15 @@ TEST_F(FossilTest, OneStallIsOneThirtySecondBoundForEveryWaitOnIt) {
   EXPECT_GE(fake.clock.DelayedMs() - first_ms, 30000);
 }
 
+// Output held back for the next refresh must not sit out a stall unseen.
+TEST_F(FossilTest, AStallShowsTheLocalScreenOnceAsItBegins) {
+  Remote();
+  const int shows = fake.view->shows;
+  fake.fossil.ports[0].room_to_send = false;
+  EXPECT_FALSE(door.WaitForRoomToSend());
+  EXPECT_EQ(fake.view->shows, shows + 1);
+}
+
 TEST_F(FossilTest, RoomArrivingDuringTheWaitLetsTheByteGo) {
   Remote();
   fake.fossil.ports[0].room_to_send = false;
