@@ -11,18 +11,10 @@
 #include "e2e/child_process.h"
 #include "platform/ansi_interpreter.h"
 #include "platform/screen_memory.h"
+#include "support/game_files.h"
 #include "support/scratch_dir.h"
 
 namespace fizz::testing {
-
-std::string DosLines(const std::vector<std::string>& lines);
-std::vector<std::string> SplitDosLines(const std::string& text);
-
-// The configuration of node 1: DOOR.SYS in the given directory, both bulletins.
-std::string Config(const std::string& drop_file_dir);
-
-// A GAP/PCBoard DOOR.SYS for Jane Doe with 60 minutes and ANSI colour.
-std::string DoorSys(const std::string& port);
 
 // A game directory as an installation has it: the shipped data files, the
 // configuration of node 1 and a local caller's DOOR.SYS beside them.

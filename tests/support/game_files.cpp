@@ -1,0 +1,43 @@
+#include "support/game_files.h"
+
+#include <filesystem>
+
+namespace fizz::testing {
+
+std::string DosLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::vector<std::string> SplitDosLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::string Config(const std::string& drop_file_dir) {
+  return DosLines({"1", drop_file_dir, "DOOR.SYS", "BULLETIN.TXT", "BULLETIN.ANS"});
+}
+
+std::string DoorSys(const std::string& port) {
+  return DosLines({port, "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "JANE DOE", "Springfield",
+                   "000-000-0000", "000-000-0000", " ", "100", "1", "02-26-92", "3600", "60",
+                   "GR", "25"});
+}
+
+void LayOutGameDir(const ScratchDir& dir, const std::string& port) {
+  const std::filesystem::path data = std::filesystem::path(FIZZ_SOURCE_DIR) / "data";
+  for (const char* name :
+       {"!FIZZ11a.ASC", "!fizz11c.asc", "!FIZZ11b.ASC", "!fizz11.dat", "!FIZZ10.DAT"}) {
+    std::filesystem::copy_file(data / name, dir.path() / name);
+  }
+  dir.Write("fizzwell.cfg", Config("."));
+  dir.Write("DOOR.SYS", DoorSys(port));
+}
+
+}  // namespace fizz::testing
