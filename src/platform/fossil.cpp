@@ -10,6 +10,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/caller_charset.h"
 #include "platform/line.h"
 #include "platform/signal_flags.h"
 #include "platform/virtual_fossil.h"
@@ -30,6 +31,7 @@ using Steady = std::chrono::steady_clock;
 
 struct Port {
   LineSetting setting;
+  CharsetSetting charset = CharsetSetting::Default;
   std::unique_ptr<Line> line;  // set once the port is initialised
   bool carrier = false;
   bool stalled = false;  // a transmit gave up on this line
@@ -69,7 +71,10 @@ class VirtualFossil final : public FossilDriver {
  public:
   VirtualFossil(const Environment& environment, FossilTimeouts timeouts)
       : timeouts_(timeouts), coalesce_(std::chrono::milliseconds(timeouts.coalesce_ms)) {
-    for (std::size_t i = 0; i < kPorts; ++i) ports_[i].setting = LineSettingFor(environment, static_cast<int>(i));
+    for (std::size_t i = 0; i < kPorts; ++i) {
+      ports_[i].setting = LineSettingFor(environment, static_cast<int>(i));
+      ports_[i].charset = CharsetSettingFor(environment, static_cast<int>(i));
+    }
   }
 
   ~VirtualFossil() override {
@@ -134,7 +139,9 @@ class VirtualFossil final : public FossilDriver {
     if (regs.dx >= kPorts) return;
     Port& port = ports_[regs.dx];
     if (!port.line) {
-      port.line = OpenLine(port.setting);
+      // The caller's terminal is asked its character set here, once, before
+      // the door shows it anything.
+      port.line = InCallerCharset(OpenLine(port.setting), port.charset);
       if (!port.line) return;  // AX unchanged: no driver answered for this port
       port.carrier = true;
     }

@@ -18,8 +18,10 @@ namespace {
 
 // Settings that would change how the door runs; a test names the ones it wants.
 constexpr std::string_view kDoorSettings[] = {
-    "FOSSIL_COM1", "FOSSIL_COM2", "FOSSIL_COM3", "FOSSIL_COM4", "OUTBUFF",
-    "RASEM",       "KV_DEBUG",    "RA",          "QUICK",       "BBSNAME",
+    "FOSSIL_COM1",         "FOSSIL_COM2",         "FOSSIL_COM3",         "FOSSIL_COM4",
+    "FOSSIL_COM1_CHARSET", "FOSSIL_COM2_CHARSET", "FOSSIL_COM3_CHARSET", "FOSSIL_COM4_CHARSET",
+    "OUTBUFF",             "RASEM",               "KV_DEBUG",            "RA",
+    "QUICK",               "BBSNAME",
 };
 
 bool IsDoorSetting(std::string_view entry) {

@@ -1,0 +1,127 @@
+#include "platform/charset_probe.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+
+namespace fizz {
+
+namespace {
+
+constexpr std::uint8_t kEscape = 27;
+// The cursor saved, a cursor report, "é" in UTF-8, a cursor report. Both
+// bytes of "é" are printable in CP437 and in Latin-1, so a terminal of either
+// kind draws two cells for it rather than taking a byte as a control.
+constexpr std::string_view kQuestion = "\x1B[s\x1B[6n\xC3\xA9\x1B[6n";
+// With no report to go by, the saved cursor shows where the probe began.
+constexpr std::string_view kEraseFromSaved = "\x1B[u\x1B[K";
+constexpr std::size_t kMaxReportBytes = 16;  // "ESC[" 9999;9999 "R" and then some
+
+// The names BBS terminal programs give as their telnet terminal type.
+constexpr std::array<std::string_view, 8> kCp437Terminals = {
+    "syncterm", "netrunner", "magiterm", "ansi-bbs", "ansi", "pcansi", "pc-ansi", "cp437",
+};
+
+std::optional<int> Number(std::string_view digits) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
+char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+}  // namespace
+
+std::string_view CharsetProbe::Question() { return kQuestion; }
+
+CharsetProbe::Result CharsetProbe::Feed(std::uint8_t byte, std::int64_t now_ms) {
+  switch (state_) {
+    case State::Ground:
+      if (byte == kEscape) {
+        state_ = State::Escape;
+      } else {
+        typed_.push_back(static_cast<char>(byte));
+      }
+      break;
+    case State::Escape:
+      if (byte == '[') {
+        state_ = State::Report;
+        report_.clear();
+      } else {
+        // Not a report: the ESC was typed, and so is this byte.
+        typed_.push_back(static_cast<char>(kEscape));
+        state_ = State::Ground;
+        return Feed(byte, now_ms);
+      }
+      break;
+    case State::Report:
+      InReport(byte);
+      break;
+  }
+  return Idle(now_ms);
+}
+
+void CharsetProbe::InReport(std::uint8_t byte) {
+  if (((byte >= '0' && byte <= '9') || byte == ';') && report_.size() < kMaxReportBytes) {
+    report_.push_back(static_cast<char>(byte));
+    return;
+  }
+  state_ = State::Ground;
+  if (byte == 'R' && answered_ < 2) {
+    const std::size_t split = report_.find(';');
+    const std::optional<int> row =
+        split == std::string::npos ? std::nullopt : Number(std::string_view(report_).substr(0, split));
+    const std::optional<int> column =
+        split == std::string::npos ? std::nullopt : Number(std::string_view(report_).substr(split + 1));
+    if (row && column) {
+      answers_[answered_++] = {*row, *column};
+      return;
+    }
+  }
+  // Some other sequence, such as a cursor key: the caller typed it.
+  typed_ += "\x1B[" + report_;
+  typed_.push_back(static_cast<char>(byte));
+}
+
+CharsetProbe::Result CharsetProbe::Idle(std::int64_t now_ms) {
+  if (answered_ < 2 && !Expired(now_ms)) return {};
+  Result result;
+  result.status = Status::Decided;
+  const Position& before = answers_[0];
+  const Position& after = answers_[1];
+  if (answered_ == 2 && after.row == before.row && after.column - before.column == 1) {
+    result.charset = Charset::Utf8;
+  }
+  if (answered_ > 0) {
+    result.erase = "\x1B[" + std::to_string(before.row) + ";" + std::to_string(before.column) + "H\x1B[K";
+  } else {
+    result.erase = kEraseFromSaved;
+  }
+  return result;
+}
+
+std::int64_t CharsetProbe::WaitLeftMs(std::int64_t now_ms) const {
+  return std::max<std::int64_t>(0, start_ms_ + kAnswerWaitMs - now_ms);
+}
+
+std::string CharsetProbe::Typed() const {
+  switch (state_) {
+    case State::Escape:
+      return typed_ + "\x1B";
+    case State::Report:
+      return typed_ + "\x1B[" + report_;
+    case State::Ground:
+      break;
+  }
+  return typed_;
+}
+
+bool NamesCp437Terminal(std::string_view terminal_type) {
+  std::string name;
+  for (char ch : terminal_type) name.push_back(Lower(ch));
+  return std::find(kCp437Terminals.begin(), kCp437Terminals.end(), name) != kCp437Terminals.end();
+}
+
+}  // namespace fizz
