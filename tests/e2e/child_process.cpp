@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 extern char** environ;
 
@@ -54,7 +56,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 ChildProcess::ChildProcess(const std::filesystem::path& dir,
                            const std::vector<std::string>& arguments,
-                           const std::map<std::string, std::string>& settings) {
+                           const std::map<std::string, std::string>& settings, Streams streams) {
   // A child that ends before reading all its keys must not kill the test.
   signal(SIGPIPE, SIG_IGN);
 
@@ -64,19 +66,25 @@ ChildProcess::ChildProcess(const std::filesystem::path& dir,
   std::vector<char*> envp = Pointers(env_strings);
   std::string dir_string = dir.string();
 
+  // As with pipes, to_child[0] and from_child[1] are the child's ends; on a
+  // socket they are one end, and the other two the test's.
   int to_child[2];
   int from_child[2];
-  if (pipe(to_child) != 0 || pipe(from_child) != 0) throw std::runtime_error("pipe failed");
+  if (streams == Streams::Socket) {
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, to_child) != 0) throw std::runtime_error("socketpair failed");
+    from_child[0] = dup(to_child[0]);
+    from_child[1] = dup(to_child[1]);
+    std::swap(to_child[0], to_child[1]);
+  } else if (pipe(to_child) != 0 || pipe(from_child) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
 
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
     dup2(to_child[0], 0);
     dup2(from_child[1], 1);
-    close(to_child[0]);
-    close(to_child[1]);
-    close(from_child[0]);
-    close(from_child[1]);
+    for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) close(fd);
     if (chdir(dir_string.c_str()) == 0) execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -104,6 +112,8 @@ void ChildProcess::Send(std::string_view bytes) {
 }
 
 void ChildProcess::CloseInput() {
+  // On a socket the output stays open; the child sees the end of its input.
+  if (input_fd_ >= 0) shutdown(input_fd_, SHUT_WR);
   if (input_fd_ >= 0) close(input_fd_);
   input_fd_ = -1;
 }

@@ -11,14 +11,18 @@
 
 namespace fizz::testing {
 
-// A program run in a directory with its standard input and output on pipes;
-// standard error stays the test's, so sanitizer reports show in the log.
-// The environment is the test's own without the door's settings, plus the
-// given ones. A child still running when the object goes is killed.
+// A program run in a directory with its standard input and output on pipes,
+// or both on one end of a socket pair (as a BBS hands a native door the
+// caller's connection); standard error stays the test's, so sanitizer reports
+// show in the log. The environment is the test's own without the door's
+// settings, plus the given ones. A child still running when the object goes
+// is killed.
 class ChildProcess {
  public:
+  enum class Streams { Pipes, Socket };
+
   ChildProcess(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
-               const std::map<std::string, std::string>& settings = {});
+               const std::map<std::string, std::string>& settings = {}, Streams streams = Streams::Pipes);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
