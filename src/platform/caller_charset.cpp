@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/charset_probe.h"
 #include "platform/environment.h"
 #include "platform/signal_flags.h"
@@ -156,13 +157,6 @@ class CallerCharsetLine final : public Line {
   Utf8KeyReader reader_;
   std::size_t partly_sent_ = 0;  // bytes of the first unsent byte's UTF-8 already gone
 };
-
-std::string AsciiLower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/ascii.h"
+
 namespace fizz {
 
 namespace {
@@ -29,8 +31,6 @@ std::optional<int> Number(std::string_view digits) {
   if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
   return value;
 }
-
-char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
 }  // namespace
 
@@ -119,9 +119,8 @@ std::string CharsetProbe::Typed() const {
 }
 
 bool NamesCp437Terminal(std::string_view terminal_type) {
-  std::string name;
-  for (char ch : terminal_type) name.push_back(Lower(ch));
-  return std::find(kCp437Terminals.begin(), kCp437Terminals.end(), name) != kCp437Terminals.end();
+  return std::find(kCp437Terminals.begin(), kCp437Terminals.end(), AsciiLower(terminal_type)) !=
+         kCp437Terminals.end();
 }
 
 }  // namespace fizz

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/environment.h"
 
 namespace fizz {
@@ -182,13 +183,6 @@ std::unique_ptr<Line> OpenDescriptor(int fd) {
   std::optional<SavedDescriptor> taken = TakeOver(fd);
   if (!taken) return nullptr;
   return std::make_unique<DescriptorLine>(std::vector<SavedDescriptor>{*taken}, fd, fd, false);
-}
-
-std::string AsciiLower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
 }
 
 std::optional<int> DescriptorNumber(std::string_view digits) {
