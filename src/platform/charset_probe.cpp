@@ -19,6 +19,9 @@ constexpr std::string_view kQuestion = "\x1B[s\x1B[6n\xC3\xA9\x1B[6n";
 // With no report to go by, the saved cursor shows where the probe began.
 constexpr std::string_view kEraseFromSaved = "\x1B[u\x1B[K";
 constexpr std::size_t kMaxReportBytes = 16;  // "ESC[" 9999;9999 "R" and then some
+// What the caller types meanwhile is kept as a FOSSIL's receive buffer keeps
+// it: up to its size, the rest lost.
+constexpr std::size_t kMaxTypedBytes = 4096;
 
 // The names BBS terminal programs give as their telnet terminal type.
 constexpr std::array<std::string_view, 8> kCp437Terminals = {
@@ -42,7 +45,7 @@ CharsetProbe::Result CharsetProbe::Feed(std::uint8_t byte, std::int64_t now_ms) 
       if (byte == kEscape) {
         state_ = State::Escape;
       } else {
-        typed_.push_back(static_cast<char>(byte));
+        Keep(std::string(1, static_cast<char>(byte)));
       }
       break;
     case State::Escape:
@@ -51,7 +54,7 @@ CharsetProbe::Result CharsetProbe::Feed(std::uint8_t byte, std::int64_t now_ms) 
         report_.clear();
       } else {
         // Not a report: the ESC was typed, and so is this byte.
-        typed_.push_back(static_cast<char>(kEscape));
+        Keep("\x1B");
         state_ = State::Ground;
         return Feed(byte, now_ms);
       }
@@ -81,8 +84,11 @@ void CharsetProbe::InReport(std::uint8_t byte) {
     }
   }
   // Some other sequence, such as a cursor key: the caller typed it.
-  typed_ += "\x1B[" + report_;
-  typed_.push_back(static_cast<char>(byte));
+  Keep("\x1B[" + report_ + static_cast<char>(byte));
+}
+
+void CharsetProbe::Keep(std::string_view typed) {
+  typed_.append(typed.substr(0, kMaxTypedBytes - std::min(kMaxTypedBytes, typed_.size())));
 }
 
 CharsetProbe::Result CharsetProbe::Idle(std::int64_t now_ms) {

@@ -54,6 +54,7 @@ class CharsetProbe {
   };
 
   void InReport(std::uint8_t byte);
+  void Keep(std::string_view typed);
   bool Expired(std::int64_t now_ms) const { return now_ms - start_ms_ >= kAnswerWaitMs; }
 
   std::int64_t start_ms_ = 0;

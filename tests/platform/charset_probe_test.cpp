@@ -110,6 +110,19 @@ TEST(CharsetProbeTest, KeepsWhatTheCallerTyped) {
   EXPECT_EQ(asked.typed, "Y\x1B[A\x1BO");
 }
 
+// A flood of every byte (a paste, line noise) is no answer; what is kept of
+// it as typed stays within a receive buffer's size.
+TEST(CharsetProbeTest, AFloodOfBytesIsBoundedAndDecidesCp437) {
+  CharsetProbe probe(kStartMs);
+  CharsetProbe::Result result;
+  for (int i = 0; i < (1 << 20); ++i) {
+    result = probe.Feed(static_cast<std::uint8_t>((i * 7) % 256), kStartMs + 10);
+  }
+  EXPECT_EQ(result.status, CharsetProbe::Status::Asking);
+  EXPECT_LE(probe.Typed().size(), 4096u + 32u);
+  EXPECT_EQ(probe.Idle(kStartMs + CharsetProbe::kAnswerWaitMs).charset, Charset::Cp437);
+}
+
 struct AnswersCase {
   const char* name;
   std::string answers;
