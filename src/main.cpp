@@ -1,11 +1,15 @@
-// The Fizzwell Stand: the real platform, one door, one visit.
+// The Fizzwell Stand: the real platform, one door, one visit. The program
+// stands in layers, each using only those below it: platform, door kit,
+// common (what the game-side subsystems share), then drop files, exits and
+// scores side by side, then the game, then this file.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "door/door.h"
-#include "exit/run_visit.h"
+#include "door/run_visit.h"
 #include "game/game.h"
+#include "game/source_files.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
@@ -31,5 +35,5 @@ int main(int argc, char** argv) {
 
   fizz::Door door(platform);
   fizz::Game game(door, std::vector<std::string>(argv, argv + argc));
-  return fizz::RunVisit(door, [&] { game.Run(); });
+  return fizz::RunVisit(door, fizz::SourceFileNumber, [&] { game.Run(); });
 }

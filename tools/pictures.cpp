@@ -17,8 +17,9 @@
 #include <vector>
 
 #include "door/door.h"
-#include "exit/run_visit.h"
+#include "door/run_visit.h"
 #include "game/game.h"
+#include "game/source_files.h"
 #include "platform/ansi_interpreter.h"
 #include "platform/platform.h"
 #include "platform/random.h"
@@ -139,7 +140,7 @@ std::optional<Pictures> Visit(int start_second) {
       line.carrier = false;  // every picture is taken
     }
   };
-  RunVisit(door, [&] { game.Run(); });
+  RunVisit(door, SourceFileNumber, [&] { game.Run(); });
   if (!done) return std::nullopt;
   return pictures;
 }

@@ -6,13 +6,16 @@
 #include <string_view>
 
 #include "door/door_state.h"
-#include "exit/program_end.h"
+#include "door/program_end.h"
 #include "platform/platform.h"
 
 namespace fizz {
 
 // The door kit: the door state and every operation on it, running on a
 // platform. Text arguments are CP437 byte strings of at most 255 characters.
+// The kit knows nothing of the game built on it: the game reaches it through
+// the user exit slot, the hot-key procedures and the numbering of its source
+// files handed to RunVisit.
 // Colour arguments come background first, as the game passes them.
 class Door {
  public:
@@ -30,24 +33,24 @@ class Door {
   // reaches the local screen and the steps are never held up.
   bool Ending = false;
 
-  // Start-up and utilities (door/startup.cpp, door/utilities.cpp).
+  // Start-up (door/door.cpp) and text helpers (door/text.cpp).
   void DoorInit();
   void ReadEnvSettings();
   void DoorDefaults();
-  bool FileExists(std::string_view name);  // wildcards allowed
   static std::string UpperStr(std::string_view text);
   static std::string IntToStr(std::int16_t value);
   static std::string LongToStr(std::int32_t value);
   // Writes bytes to DOS standard output (the local output stream) as they are.
   void DosWrite(std::string_view bytes);
 
-  // Names and directories shared by the drop-file readers, the status line and
-  // start-up (door/names.cpp).
+  // Names, files and directories shared by the drop-file readers, the status
+  // line and start-up (door/names.cpp).
+  bool FileExists(std::string_view name);  // wildcards allowed
   static std::string ProperCase(std::string_view s);
   std::string CheckDir(std::string_view path);  // ends the visit (reason 6) when it cannot be entered
   [[noreturn]] void DirError(std::string_view path);
 
-  // FOSSIL serial layer (door/fossil.cpp).
+  // FOSSIL serial layer: the caller's COM port (door/com_port.cpp).
   bool FossilPresent();
   void FossilInit(std::uint8_t port);
   void ComSendChar(std::uint8_t byte);
@@ -103,7 +106,7 @@ class Door {
   // Text file display (door/show_file.cpp).
   void DoorShowFile(std::string_view name);
 
-  // Local text screen (door/screen.cpp). Cell addresses are byte offsets into
+  // Local text screen (door/local_screen.cpp). Cell addresses are byte offsets into
   // the screen memory.
   void DetectVideo();
   void DetectDesqview();
@@ -122,7 +125,7 @@ class Door {
   void DrawFrame(int x1, int y1, int x2, int y2, std::uint8_t fg, std::uint8_t bg);
   void DrawWindow(int x1, int y1, int x2, int y2, std::uint8_t fg, std::uint8_t bg);
 
-  // The kit's exit handler: calls the user exit slot (door/startup.cpp).
+  // The kit's exit handler: calls the user exit slot (door/door.cpp).
   void DoorExit();
 };
 

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "door/pc_colours.h"
+
 namespace fizz {
 
 constexpr std::size_t kMaxText = 255;  // texts are at most 255 characters
@@ -39,8 +41,8 @@ struct DoorState {
   std::string SemaphoreDir;     // 45
 
   // Output and screen.
-  std::uint8_t CurBackground = 0;
-  std::uint8_t CurForeground = 15;
+  std::uint8_t CurBackground = kBlack;
+  std::uint8_t CurForeground = kWhite;
   std::uint8_t CurBlink = 0;
   bool LocalDisplay = true;
   bool StatusLineOn = false;

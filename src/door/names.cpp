@@ -3,7 +3,8 @@
 #include <string_view>
 
 #include "door/door.h"
-#include "exit/program_end.h"
+#include "door/pc_colours.h"
+#include "door/program_end.h"
 #include "platform/files.h"
 
 namespace fizz {
@@ -13,6 +14,10 @@ namespace {
 bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
 
 }  // namespace
+
+bool Door::FileExists(std::string_view name) {
+  return files::SearchExists(name.substr(0, 79));
+}
 
 std::string Door::ProperCase(std::string_view s) {
   std::string proper(s);
@@ -40,8 +45,8 @@ std::string Door::CheckDir(std::string_view path) {
 }
 
 void Door::DirError(std::string_view path) {
-  DoorWriteLn(0, 15, 0, "A Directory Change error has occured trying to locate");
-  DoorWriteLn(0, 10, 0, path);
+  DoorWriteLn(kBlack, kWhite, 0, "A Directory Change error has occured trying to locate");
+  DoorWriteLn(kBlack, kLightGreen, 0, path);
   EndProgram(exit_reason::kDirectoryError);
 }
 

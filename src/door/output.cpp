@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "door/door.h"
+#include "door/pc_colours.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 
@@ -140,11 +141,11 @@ void Door::DoorBackspace(char ch) {
 
 void Door::DoorClrScr() {
   LocalConsole& console = platform.console;
-  console.SetTextAttribute(7);
+  console.SetTextAttribute(kLightGrey);
   const std::string clear = state.AnsiMode == 1 ? std::string{kEsc, '[', '2', 'J'} : std::string{kFormFeed};
   if (!state.StatusLineOn) {
     if (state.AnsiMode == 1) {
-      DoorWrite(0, 15, 0, clear);
+      DoorWrite(kBlack, kWhite, 0, clear);
     } else {
       console.ClearScreen();
       console.Present();

@@ -2,7 +2,8 @@
 #include <string_view>
 
 #include "door/door.h"
-#include "exit/program_end.h"
+#include "door/pc_colours.h"
+#include "door/program_end.h"
 #include "platform/files.h"
 
 namespace fizz {
@@ -15,7 +16,7 @@ void Door::DoorShowFile(std::string_view name) {
   files::TextReader reader;
   const int error = reader.Open(name, files::LineEnds::CarriageReturn);
   if (error != 0) {
-    DoorWriteLn(0, 14, 0, "Error :" + IntToStr(static_cast<std::int16_t>(error)) + " File Not Found...");
+    DoorWriteLn(kBlack, kYellow, 0, "Error :" + IntToStr(static_cast<std::int16_t>(error)) + " File Not Found...");
     files::SetAttributes(name, files::kArchive);
     return;
   }
@@ -25,7 +26,7 @@ void Door::DoorShowFile(std::string_view name) {
   while (!reader.AtEnd()) {
     const std::string line = reader.ReadLine();
     if (reader.Error() != 0) RaiseRunTimeError(files::kDiskReadError);
-    DoorWriteAnsiLine(1, 0, 15, 0, line);
+    DoorWriteAnsiLine(1, kBlack, kWhite, 0, line);
   }
   if (reader.Error() != 0) RaiseRunTimeError(files::kDiskReadError);
   reader.Close();

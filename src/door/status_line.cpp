@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "door/door.h"
+#include "door/pc_colours.h"
 #include "platform/console.h"
 
 namespace fizz {
@@ -11,7 +12,6 @@ namespace fizz {
 namespace {
 
 constexpr std::size_t kStatusWidth = 78;
-constexpr std::uint8_t kStatusAttr = 0x70;  // black on grey
 
 std::string LeftAligned(std::string text, std::size_t width) {
   text.resize(width, ' ');
@@ -76,7 +76,7 @@ void Door::DoorStatusLine() {
   LocalConsole& console = platform.console;
   const int row = console.CursorRow();
   const int column = console.CursorColumn();
-  DrawWindow(1, 24, 80, 25, 0, 7);
+  DrawWindow(1, 24, 80, 25, kBlack, kLightGrey);
 
   DoorState& s = state;
   s.StatusTop[3] = CutStatus("Program started on: " + s.StartDate + " at " + s.StartTime.substr(0, 5) +
@@ -89,8 +89,8 @@ void Door::DoorStatusLine() {
   const bool known_page = s.StatusPage >= 1 && s.StatusPage <= kStatusPages;
   const std::string top = known_page ? ReplaceTokens(*this, CutStatus(s.StatusTop[s.StatusPage])) : "";
   const std::string bottom = known_page ? ReplaceTokens(*this, CutStatus(s.StatusBottom[s.StatusPage])) : "";
-  ScreenWrite(2, 24, kStatusAttr, top);
-  ScreenWrite(2, 25, kStatusAttr, bottom);
+  ScreenWrite(2, 24, MakeAttr(kBlack, kLightGrey), top);
+  ScreenWrite(2, 25, MakeAttr(kBlack, kLightGrey), bottom);
 
   console.SetCursor(row, column);
   console.Present();

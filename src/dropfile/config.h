@@ -2,15 +2,9 @@
 
 #include <string>
 
-namespace fizz {
+#include "common/bulletin_settings.h"
 
-// The bulletins named by the configuration file.
-struct BulletinSettings {
-  std::string bbsBull;   // plain-text bulletin file name, upper-cased
-  std::string ascBull;   // ANSI bulletin file name, upper-cased
-  bool bbsBullOn = false;
-  bool ascBullOn = false;
-};
+namespace fizz {
 
 // What the configuration file and the drop-file detection leave for start-up.
 struct DropFileSetup {

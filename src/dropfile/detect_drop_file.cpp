@@ -3,11 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#include "common/file_share_check.h"
 #include "door/door.h"
-#include "exit/program_end.h"
-#include "game/game.h"
+#include "door/program_end.h"
 #include "platform/files.h"
-#include "scores/file_share_check.h"
 
 namespace fizz {
 
@@ -88,7 +87,5 @@ void DetectDropFile(Door& door, GameOutput& out, const std::vector<std::string>&
     RaiseRunTimeError(files::kFileNotFound);
   }
 }
-
-void DetectDropFile(Game& game) { DetectDropFile(game.door, game.out, game.arguments, game.setup); }
 
 }  // namespace fizz

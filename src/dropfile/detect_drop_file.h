@@ -9,7 +9,6 @@
 namespace fizz {
 
 class Door;
-class Game;
 class GameOutput;
 
 // The kinds of drop file line 3 of the configuration can name.
@@ -31,6 +30,5 @@ DropFileType DropFileTypeOf(std::string_view type_line);
 // visit with reason 10 when there is no argument.
 void DetectDropFile(Door& door, GameOutput& out, const std::vector<std::string>& arguments,
                     DropFileSetup& setup);
-void DetectDropFile(Game& game);
 
 }  // namespace fizz

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "door/debug_log.h"
 #include "door/door.h"
+#include "door/program_end.h"
 #include "dropfile/numeric_line.h"
-#include "exit/debug_log.h"
-#include "exit/program_end.h"
 #include "platform/files.h"
 
 namespace fizz {

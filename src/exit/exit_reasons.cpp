@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "game/game_output.h"
+#include "common/game_output.h"
+#include "door/pc_colours.h"
 
 namespace fizz {
 
@@ -38,17 +39,17 @@ const ExitReasonRow* FindReason(int code) {
 }
 
 void ShowFarewell(GameOutput& out, std::string_view bbs_name) {
-  out.backColor = 0;
-  out.textColor = 10;
+  out.backColor = kBlack;
+  out.textColor = kLightGreen;
   out.GameWriteLn(" ");
   out.GameWriteLn("  ");
   out.GameWriteLn("                   - Thanks for using The Fizzwell Stand -");
   out.GameWriteLn(" ");
-  out.textColor = 14;
+  out.textColor = kYellow;
   out.GameWrite("Now Returning to ");
-  out.textColor = 15;
+  out.textColor = kWhite;
   out.GameWrite(bbs_name);
-  out.textColor = 14;
+  out.textColor = kYellow;
   out.GameWrite("..");
 }
 

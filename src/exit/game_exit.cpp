@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/game_output.h"
 #include "door/door.h"
-#include "exit/error_log.h"
+#include "door/error_log.h"
+#include "door/pc_colours.h"
+#include "door/program_end.h"
 #include "exit/exit_reasons.h"
-#include "exit/program_end.h"
-#include "game/game.h"
-#include "game/pc_colours.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 
@@ -23,11 +23,11 @@ constexpr std::string_view kCtrlC{"\x03", 1};
 constexpr std::string_view kF9{"\0\x43", 2};
 constexpr std::string_view kF10{"\0\x44", 2};
 
-[[noreturn]] void LeaveWithLine(Game& game, std::string_view line) {
-  game.door.DoorClrScr();
-  game.out.textColor = kLightRed;
-  game.door.DoorGotoXY(5, 1);
-  game.out.GameWriteLn(line);
+[[noreturn]] void LeaveWithLine(Door& door, GameOutput& out, std::string_view line) {
+  door.DoorClrScr();
+  out.textColor = kLightRed;
+  door.DoorGotoXY(5, 1);
+  out.GameWriteLn(line);
   EndProgram(exit_reason::kNormal);
 }
 
@@ -40,46 +40,47 @@ std::string FarewellBbsName(Door& door) {
   return "BBS";
 }
 
-void GameExit(Game& game) {
-  Door& door = game.door;
+void GameExit(Door& door, GameOutput& out) {
   if (door.ErrorAddr) {
     LogRunTimeError(door, door.ExitCode, *door.ErrorAddr);
     door.ErrorAddr.reset();
     return;
   }
   if (door.ExitCode == 0) {
-    ShowExitMessage(game.out, 0, FarewellBbsName(door));
+    ShowExitMessage(out, 0, FarewellBbsName(door));
     return;
   }
-  LogTermination(door, door.ExitCode);
-  ShowExitMessage(game.out, static_cast<std::uint8_t>(door.ExitCode & 0xFF), FarewellBbsName(door));
+  LogTermination(door, ExitReasonName(door.ExitCode));
+  ShowExitMessage(out, static_cast<std::uint8_t>(door.ExitCode & 0xFF), FarewellBbsName(door));
   door.platform.clock.Delay(kReasonPause_ms);
 }
 
-void QuickExit(Game& game) { LeaveWithLine(game, "Quick Exit has been activated.."); }
+void QuickExit(Door& door, GameOutput& out) { LeaveWithLine(door, out, "Quick Exit has been activated.."); }
 
-void ForcedExit(Game& game) {
-  game.out.GameWrite(" ");
-  game.door.DoorClrScr();
-  game.out.textColor = kLightRed;
-  game.out.GameWriteLn("Forced Exit, hanging up on user..");
-  game.door.DoorHangUp();
+void ForcedExit(Door& door, GameOutput& out) {
+  out.GameWrite(" ");
+  door.DoorClrScr();
+  out.textColor = kLightRed;
+  out.GameWriteLn("Forced Exit, hanging up on user..");
+  door.DoorHangUp();
   EndProgram(exit_reason::kForcedExit);
 }
 
-void SysopReturn(Game& game) { LeaveWithLine(game, "Sysop has requested you return to the bbs.."); }
+void SysopReturn(Door& door, GameOutput& out) {
+  LeaveWithLine(door, out, "Sysop has requested you return to the bbs..");
+}
 
-void InstallGameExits(Game& game) {
-  DoorState& s = game.door.state;
-  s.UserExit = [&game] { GameExit(game); };
+void InstallGameExits(Door& door, GameOutput& out) {
+  DoorState& s = door.state;
+  s.UserExit = [&door, &out] { GameExit(door, out); };
   s.SysopHotKeysOn = true;
   s.UserHotKeysOn = true;
   s.UserHotKeys[1] = kCtrlC;
-  s.UserHotProcs[1] = [&game] { QuickExit(game); };
+  s.UserHotProcs[1] = [&door, &out] { QuickExit(door, out); };
   s.SysopHotKeys[1] = kF9;
-  s.SysopHotProcs[1] = [&game] { ForcedExit(game); };
+  s.SysopHotProcs[1] = [&door, &out] { ForcedExit(door, out); };
   s.SysopHotKeys[2] = kF10;
-  s.SysopHotProcs[2] = [&game] { SysopReturn(game); };
+  s.SysopHotProcs[2] = [&door, &out] { SysopReturn(door, out); };
 }
 
 }  // namespace fizz

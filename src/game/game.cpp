@@ -2,9 +2,57 @@
 
 #include <utility>
 
+#include "door/door.h"
+#include "door/pc_colours.h"
+#include "door/program_end.h"
+#include "dropfile/detect_drop_file.h"
+#include "dropfile/get_dorinfo.h"
+#include "exit/game_exit.h"
+#include "scores/high_scores.h"
+
 namespace fizz {
 
 Game::Game(Door& door_in, std::vector<std::string> arguments_in)
     : door(door_in), out(door_in), arguments(std::move(arguments_in)) {}
+
+// The visit from start to end: the kit and the game set up, the drop file
+// read, the month's table loaded, the menu, and the bulletins on the way out.
+[[noreturn]] void Game::Run() {
+  door.DoorInit();
+  StampToday();
+  door.DoorClrScr();
+  // The local output is the console the door was built on: nothing to open.
+  InstallGameExits(door, out);
+
+  door.state.UserName.clear();
+  door.state.StatusLineOn = true;
+  door.state.AcceptAllChars = true;
+  door.state.UseronLookup = true;
+  ComposeStatusTexts();
+
+  DetectDropFile(door, out, arguments, setup);
+  GetDorinfo(door, door.state.DropFileNode, setup.dropFileDir);
+  ComposeStatusTexts();
+
+  if (!door.FossilPresent()) {
+    door.DosWrite("\aWARNING!  Fossil not detected!\r\n");
+    EndProgram(exit_reason::kNormal);
+  }
+  door.DosWrite("Fossil detected\r\n");
+
+  door.DoorStatusLine();
+  door.state.StatusPage = 1;
+  door.DoorColor(kBlack, kLightRed, 0);
+  CheckAnsi();
+  ShowTitle();
+  OpenGameDataFile();
+  LoadAndCheckMonth(door, out, table, today);
+
+  RunMenu();
+
+  RefreshForBulletins(door, out, table);
+  WriteBulletins(out, table, setup.bulletins);
+  EndProgram(exit_reason::kNormal);
+}
 
 }  // namespace fizz

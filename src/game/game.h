@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "common/game_output.h"
+#include "common/today.h"
 #include "dropfile/config.h"
-#include "game/game_output.h"
 #include "game/game_state.h"
 #include "scores/high_score_table.h"
 
@@ -12,30 +13,25 @@ namespace fizz {
 
 class Door;
 
-// Today's stamp, taken once at start-up.
-struct Today {
-  std::string month;  // 1..12, no leading zero
-  std::string date;   // MM-DD-YY
-};
-
-// One caller's visit: start-up, the main menu and the seasons played.
+// One caller's visit: start-up, the main menu and the seasons played. The
+// game is the top layer: it hands the subsystems below it the parts of
+// itself they use (the door, out, table, setup, today), never itself.
 class Game {
  public:
   Game(Door& door, std::vector<std::string> arguments);
 
-  // The whole visit; always ends by raising an exit (EndProgram).
+  // The whole visit (game/game.cpp); always ends by raising an exit (EndProgram).
   [[noreturn]] void Run();
 
   Door& door;
   GameOutput out;
   GameState state;
-  HighScoreTable table;
-  bool newHighScore = false;  // set by the last RankScore
+  HighScoreTable table;  // the month's table as this node last read it
   DropFileSetup setup;
   Today today;
   std::vector<std::string> arguments;
 
-  // Entry and menu (game/startup.cpp, game/menu.cpp).
+  // Entry and menu (game/entry.cpp, game/menu.cpp).
   void StampToday();
   void ComposeStatusTexts();
   void CheckAnsi();

@@ -28,8 +28,8 @@ void Game::RunMenu() {
         break;
       case '3':
         door.DoorStatusLine();
-        LoadHighScores(*this);
-        ShowHighScores(*this);
+        table = LoadHighScores(out);
+        ShowHighScores(door, out, table);
         break;
       case '4':
         return;

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "door/door.h"
+#include "door/pc_colours.h"
 #include "game/game.h"
 
 namespace fizz {
@@ -15,17 +16,17 @@ struct InstructionLine {
 
 // Each line is padded to cover what an earlier screen left at that place.
 constexpr InstructionLine kInstructions[] = {
-    {4, 10, "            - Instructions for The Fizzwell Stand -        "},
-    {5, 10, "                                                            "},
-    {6, 15, "  The object of this game is to see how much money you can  "},
-    {7, 15, "make.  It's up to you, to figure out which way you get the  "},
-    {8, 15, "most money.  The game lasts four weeks, and after every week"},
-    {9, 15, "you will have a chance to buy more supplies.  If you run out"},
-    {10, 15, "of supplies anytime during the week, it will stop and start"},
-    {11, 15, "at the next week.                                          "},
-    {12, 12, "                                                            "},
-    {13, 12, "Hit CONTROL C anytime during the game to Return to the BBS. "},
-    {14, 12, " "},
+    {4, kLightGreen, "            - Instructions for The Fizzwell Stand -        "},
+    {5, kLightGreen, "                                                            "},
+    {6, kWhite, "  The object of this game is to see how much money you can  "},
+    {7, kWhite, "make.  It's up to you, to figure out which way you get the  "},
+    {8, kWhite, "most money.  The game lasts four weeks, and after every week"},
+    {9, kWhite, "you will have a chance to buy more supplies.  If you run out"},
+    {10, kWhite, "of supplies anytime during the week, it will stop and start"},
+    {11, kWhite, "at the next week.                                          "},
+    {12, kLightRed, "                                                            "},
+    {13, kLightRed, "Hit CONTROL C anytime during the game to Return to the BBS. "},
+    {14, kLightRed, " "},
 };
 
 constexpr int kInstructionColumn = 8;
@@ -33,32 +34,32 @@ constexpr int kInstructionColumn = 8;
 }  // namespace
 
 void Game::ShowTitle() {
-  out.backColor = 0;
+  out.backColor = kBlack;
   door.DoorShowFile("!FIZZ11a.ASC");
-  out.textColor = 14;
-  out.backColor = 0;
+  out.textColor = kYellow;
+  out.backColor = kBlack;
   door.DoorGotoXY(22, 1);
   out.AnyKeyPrompt();
-  out.textColor = 12;
-  out.backColor = 0;
+  out.textColor = kLightRed;
+  out.backColor = kBlack;
 }
 
 void Game::ShowMenuScreen() {
-  door.DoorColor(0, 12, 0);
-  out.backColor = 0;
+  door.DoorColor(kBlack, kLightRed, 0);
+  out.backColor = kBlack;
   door.DoorShowFile("!fizz11c.asc");
   door.DoorGotoXY(14, 49);
 }
 
 void Game::ShowGameScreen() {
   door.DoorShowFile("!FIZZ11b.ASC");
-  out.textColor = 12;
+  out.textColor = kLightRed;
   door.DoorGotoXY(19, 34);
 }
 
 void Game::ShowInstructions() {
-  out.textColor = 10;
-  out.backColor = 0;
+  out.textColor = kLightGreen;
+  out.backColor = kBlack;
   door.DoorClrScr();
   for (const InstructionLine& line : kInstructions) {
     out.textColor = line.color;
@@ -67,7 +68,7 @@ void Game::ShowInstructions() {
   }
   door.DoorGotoXY(15, kInstructionColumn);
   out.AnyKeyPrompt();
-  out.textColor = 15;
+  out.textColor = kWhite;
 }
 
 }  // namespace fizz

@@ -81,9 +81,9 @@ void Game::PlaySeason() {
     ReportRanOut();
   }
 
-  RankSeason(*this);
+  const bool newHighScore = RankSeason(door, out, table, state.money, today);
   ShowTotals();
-  GameOverMessage(*this);
+  GameOverMessage(door, out, table, newHighScore);
 }
 
 void Game::ShowTotals() {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/pc_colours.h"
+#include "door/pc_colours.h"
 
 namespace fizz {
 

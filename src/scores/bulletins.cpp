@@ -1,7 +1,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/game.h"
+#include "common/bulletin_settings.h"
 #include "scores/high_scores.h"
 #include "scores/score_files.h"
 
@@ -65,15 +65,14 @@ std::string BulletinText(const HighScoreTable& table, BulletinStyle style) {
 // Each bulletin is replaced whole, so a BBS showing it never sees half a page.
 // A bulletin that cannot be created ends the visit in ReplaceUnderShareCheck,
 // before the ANSI one is tried.
-void WriteBulletins(Game& game) {
-  const BulletinSettings& bulletins = game.setup.bulletins;
+void WriteBulletins(GameOutput& out, const HighScoreTable& table, const BulletinSettings& bulletins) {
   if (bulletins.bbsBullOn) {
-    ReplaceUnderShareCheck(game.out, bulletins.bbsBull, bulletins.bbsBull + "(BBSBULL)",
-                           BulletinText(game.table, BulletinStyle::Plain));
+    ReplaceUnderShareCheck(out, bulletins.bbsBull, bulletins.bbsBull + "(BBSBULL)",
+                           BulletinText(table, BulletinStyle::Plain));
   }
   if (bulletins.ascBullOn) {
-    ReplaceUnderShareCheck(game.out, bulletins.ascBull, bulletins.ascBull + "(ASCBULL)",
-                           BulletinText(game.table, BulletinStyle::Ansi));
+    ReplaceUnderShareCheck(out, bulletins.ascBull, bulletins.ascBull + "(ASCBULL)",
+                           BulletinText(table, BulletinStyle::Ansi));
   }
 }
 

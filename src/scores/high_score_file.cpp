@@ -6,12 +6,11 @@
 #include <source_location>
 #include <string>
 #include <string_view>
-#include <utility>
 
-#include "exit/program_end.h"
-#include "game/game.h"
+#include "common/file_share_check.h"
+#include "common/today.h"
+#include "door/program_end.h"
 #include "platform/files.h"
-#include "scores/file_share_check.h"
 #include "scores/high_scores.h"
 #include "scores/score_files.h"
 
@@ -79,9 +78,9 @@ void ReplaceUnderShareCheck(GameOutput& out, std::string_view file, std::string_
   });
 }
 
-void LoadHighScores(Game& game) {
+HighScoreTable LoadHighScores(GameOutput& out) {
   files::TextReader file;
-  OpenUnderShareCheck(game.out, kHighScoreFile,
+  OpenUnderShareCheck(out, kHighScoreFile,
                       [&] { return file.Open(kHighScoreFile, files::LineEnds::Any); });
   HighScoreTable read;
   for (int i = 1; i <= kTableEntries; ++i) read.entries[i].money = ReadMoney(file);
@@ -90,20 +89,20 @@ void LoadHighScores(Game& game) {
   read.tableMonth = file.ReadLine();
   if (file.Error() != 0) RaiseIoError(file.Error());
   file.Close();
-  game.table = std::move(read);
+  return read;
 }
 
-void SaveHighScores(Game& game) {
-  ReplaceUnderShareCheck(game.out, kHighScoreFile, kHighScoreFile, HighScoreFileText(game.table));
+void SaveHighScores(GameOutput& out, const HighScoreTable& table) {
+  ReplaceUnderShareCheck(out, kHighScoreFile, kHighScoreFile, HighScoreFileText(table));
 }
 
-void CheckTableMonth(Game& game) {
-  if (MonthNumber(game.table.tableMonth) != MonthNumber(game.today.month)) {
-    for (int i = 1; i <= kTableEntries; ++i) game.table.entries[i] = HighScoreEntry{};
-    game.table.tableMonth = game.today.month;
-    SaveHighScores(game);
+void CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today) {
+  if (MonthNumber(table.tableMonth) != MonthNumber(today.month)) {
+    for (int i = 1; i <= kTableEntries; ++i) table.entries[i] = HighScoreEntry{};
+    table.tableMonth = today.month;
+    SaveHighScores(out, table);
   }
-  game.table.tableMonth = game.today.month;
+  table.tableMonth = today.month;
 }
 
 }  // namespace fizz

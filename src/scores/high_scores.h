@@ -2,29 +2,45 @@
 
 #include <string>
 
+#include "scores/high_score_table.h"
+
 namespace fizz {
 
-class Game;
+class Door;
+class GameOutput;
+struct BulletinSettings;
+struct Today;
 
-// The month's table in "!FIZZ10.DAT", shared by every node.
-void LoadHighScores(Game& game);
-void SaveHighScores(Game& game);
-void CheckTableMonth(Game& game);
+// The month's table in "!FIZZ10.DAT", shared by every node. A table that
+// cannot be read ends the visit and leaves the one given as it was.
+HighScoreTable LoadHighScores(GameOutput& out);
+void SaveHighScores(GameOutput& out, const HighScoreTable& table);
+// A table from another month is emptied, saved and takes this month.
+void CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today);
 
-// Ranking and the end of a season.
-void RankScore(Game& game);
-void GameOverMessage(Game& game);
+// The ranking rule: each place is tried on the table as the earlier tries
+// left it, from the last place up, and a result equal to scores already in
+// the table goes above them, so the newer one wins the tie. True when the
+// result entered the table.
+bool InsertScore(HighScoreTable& table, const HighScoreEntry& result);
+// The caller's season result, money in hand, ranked as today's; true when it
+// made a new high score.
+bool RankScore(const Door& door, HighScoreTable& table, double money, const Today& today);
+void GameOverMessage(Door& door, GameOutput& out, const HighScoreTable& table, bool newHighScore);
 
-void ShowHighScores(Game& game);
-void WriteBulletins(Game& game);
+void ShowHighScores(Door& door, GameOutput& out, const HighScoreTable& table);
+void WriteBulletins(GameOutput& out, const HighScoreTable& table, const BulletinSettings& bulletins);
 
 // Money as the table and the bulletins show it: two decimals, no padding.
 std::string MoneyText(double money);
 
 // The steps that touch the file, each under the table's exclusive lock so no
 // node's score is lost to another node's stale table:
-void LoadAndCheckMonth(Game& game);    // start-up: load, then the monthly reset
-void RankSeason(Game& game);           // end of a season: load, rank, save if it entered
-void RefreshForBulletins(Game& game);  // quit: re-read the table instead of writing a stale one back
+// start-up: load, then the monthly reset
+void LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const Today& today);
+// end of a season: load, rank, save if it entered; true when it did
+bool RankSeason(Door& door, GameOutput& out, HighScoreTable& table, double money, const Today& today);
+// quit: re-read the table instead of writing a stale one back
+void RefreshForBulletins(Door& door, GameOutput& out, HighScoreTable& table);
 
 }  // namespace fizz

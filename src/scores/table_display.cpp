@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "common/game_output.h"
 #include "door/door.h"
-#include "game/game.h"
-#include "game/pc_colours.h"
+#include "door/pc_colours.h"
 #include "scores/high_scores.h"
 
 namespace fizz {
@@ -16,9 +16,9 @@ constexpr char kHorizontalBar = '\xC4';
 constexpr int kRuleLength = 75;
 constexpr int kFirstEntryRow = 7;
 
-void WriteAt(Game& game, int row, int column, const std::string& text) {
-  game.door.DoorGotoXY(row, column);
-  game.out.GameWrite(text);
+void WriteAt(Door& door, GameOutput& out, int row, int column, const std::string& text) {
+  door.DoorGotoXY(row, column);
+  out.GameWrite(text);
 }
 
 }  // namespace
@@ -32,31 +32,30 @@ std::string MoneyText(double money) {
   return text;
 }
 
-void ShowHighScores(Game& game) {
-  GameOutput& out = game.out;
+void ShowHighScores(Door& door, GameOutput& out, const HighScoreTable& table) {
   const std::string rule(kRuleLength, kHorizontalBar);
 
   out.backColor = kBlack;
   out.textColor = kLightRed;
-  game.door.DoorClrScr();
-  game.door.DoorGotoXY(2, 9);
+  door.DoorClrScr();
+  door.DoorGotoXY(2, 9);
   out.GameWriteLn(std::string(13, ' ') + "- Highscores for The Fizzwell Stand -" +
                   std::string(16, ' '));
   out.textColor = kLightCyan;
-  game.door.DoorGotoXY(4, 7);
+  door.DoorGotoXY(4, 7);
   out.GameWriteLn("   User Name              Amount of Money             Date of Score     ");
   out.textColor = kLightGreen;
-  game.door.DoorGotoXY(5, 3);
+  door.DoorGotoXY(5, 3);
   out.GameWriteLn(rule);
 
   out.textColor = kWhite;
   for (int i = 1; i <= kTableEntries; ++i) {
-    const HighScoreEntry& entry = game.table.entries[i];
+    const HighScoreEntry& entry = table.entries[i];
     const int row = kFirstEntryRow + i - 1;
-    WriteAt(game, row, 7, std::to_string(i) + ".");
-    WriteAt(game, row, 10, CutText("  " + entry.name));
-    WriteAt(game, row, 31, "      $" + MoneyText(entry.money));
-    WriteAt(game, row, 63, entry.date);
+    WriteAt(door, out, row, 7, std::to_string(i) + ".");
+    WriteAt(door, out, row, 10, CutText("  " + entry.name));
+    WriteAt(door, out, row, 31, "      $" + MoneyText(entry.money));
+    WriteAt(door, out, row, 63, entry.date);
   }
   out.GameWriteLn(" ");
   out.GameWriteLn(" ");
@@ -66,7 +65,7 @@ void ShowHighScores(Game& game) {
   // inactivity) comes out white.
   out.WriteAnyKeyPrompt();
   out.textColor = kWhite;
-  game.door.DoorGetKey();
+  door.DoorGetKey();
 }
 
 }  // namespace fizz

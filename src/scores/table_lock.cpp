@@ -1,7 +1,6 @@
 #include <string_view>
 
 #include "door/door.h"
-#include "game/game.h"
 #include "platform/files.h"
 #include "scores/high_scores.h"
 
@@ -17,35 +16,36 @@ constexpr std::string_view kTableLock = "!FIZZ10.LCK";
 
 // A lock not taken because an end signal stopped the wait for it ends the
 // visit here, before the steps could run unlocked.
-void EndIfSignalled(Game& game, const files::ExclusiveLock& lock) {
-  if (!lock.Held()) game.door.CheckTimers();
+void EndIfSignalled(Door& door, const files::ExclusiveLock& lock) {
+  if (!lock.Held()) door.CheckTimers();
 }
 
 }  // namespace
 
-void LoadAndCheckMonth(Game& game) {
+void LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const Today& today) {
   files::ExclusiveLock lock(kTableLock);
-  EndIfSignalled(game, lock);
-  LoadHighScores(game);
-  CheckTableMonth(game);
+  EndIfSignalled(door, lock);
+  table = LoadHighScores(out);
+  CheckTableMonth(out, table, today);
 }
 
 // Loading, ranking and saving under one lock: no other node can save between
 // this node's read and its write, so no node's score is lost.
-void RankSeason(Game& game) {
+bool RankSeason(Door& door, GameOutput& out, HighScoreTable& table, double money, const Today& today) {
   files::ExclusiveLock lock(kTableLock);
-  EndIfSignalled(game, lock);
-  LoadHighScores(game);
-  RankScore(game);
-  if (game.newHighScore) SaveHighScores(game);
+  EndIfSignalled(door, lock);
+  table = LoadHighScores(out);
+  const bool newHighScore = RankScore(door, table, money, today);
+  if (newHighScore) SaveHighScores(out, table);
+  return newHighScore;
 }
 
 // The quit path re-reads the table for the bulletins instead of writing this
 // node's copy back, which may be older than the file.
-void RefreshForBulletins(Game& game) {
+void RefreshForBulletins(Door& door, GameOutput& out, HighScoreTable& table) {
   files::ExclusiveLock lock(kTableLock);
-  EndIfSignalled(game, lock);
-  LoadHighScores(game);
+  EndIfSignalled(door, lock);
+  table = LoadHighScores(out);
 }
 
 }  // namespace fizz

@@ -2,10 +2,11 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 
+#include "support/door_fixture.h"
 #include "support/exit_reason_of.h"
-#include "support/fake_platform.h"
 
 namespace fizz::testing {
 namespace {
@@ -204,47 +205,52 @@ struct LineInputTest : InputTest {
   LineInputTest() { Remote(); }
 };
 
-TEST_F(LineInputTest, EditsEchoesAndEndsTheLineOnEnter) {
-  CallerTypes("abc\bd\r");
-  EXPECT_EQ(door.DoorInput("", 0, 40), "abd");
-  EXPECT_EQ(CallerSaw(), "abc\b \bd\r\n");
-  EXPECT_EQ(door.state.InputLine, "abd\r");
+// One line typed by the caller, read with the given echo, upper-case flag and
+// maximum length; what it reads, what the caller saw (when it says) and the
+// stored input line (when it says).
+struct LineCase {
+  const char* name;
+  std::string typed;
+  const char* echo;
+  int upper_case;
+  int max_length;
+  std::string line;
+  std::optional<std::string> caller_saw;
+  std::optional<std::string> input_line;
+
+  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+struct LineTypedTest : InputFixture, ::testing::TestWithParam<LineCase> {
+  LineTypedTest() { Remote(); }
+};
+
+TEST_P(LineTypedTest, ReadsEchoesAndStoresTheLine) {
+  const LineCase& c = GetParam();
+  CallerTypes(c.typed);
+  EXPECT_EQ(door.DoorInput(c.echo, c.upper_case, c.max_length), c.line);
+  if (c.caller_saw) {
+    EXPECT_EQ(CallerSaw(), *c.caller_saw);
+  }
+  if (c.input_line) {
+    EXPECT_EQ(door.state.InputLine, *c.input_line);
+  }
 }
 
-TEST_F(LineInputTest, EraseKeysOnAnEmptyLineSendNothing) {
-  CallerTypes(std::string("\b\x10\x7F") + "\r");
-  EXPECT_EQ(door.DoorInput("", 0, 40), "");
-  EXPECT_EQ(CallerSaw(), "\r\n");
-}
-
-TEST_F(LineInputTest, AllThreeEraseKeysRubOut) {
-  CallerTypes(std::string("abcd\b\x10\x7F") + "\r");
-  EXPECT_EQ(door.DoorInput("", 0, 40), "a");
-}
-
-TEST_F(LineInputTest, EchoCharacterHidesWhatIsTyped) {
-  CallerTypes("pw\r");
-  EXPECT_EQ(door.DoorInput("*#", 0, 40), "pw");
-  EXPECT_EQ(CallerSaw(), "**\r\n");
-}
-
-TEST_F(LineInputTest, UpperCaseFlagTurnsLettersOnly) {
-  CallerTypes("aZ9{\r");
-  EXPECT_EQ(door.DoorInput("", 1, 40), "AZ9{");
-  EXPECT_EQ(CallerSaw(), "AZ9{\r\n");
-}
-
-TEST_F(LineInputTest, BeyondTheMaximumLengthTheCallerHearsABellAndTheLineStays) {
-  CallerTypes("abcd\r");
-  EXPECT_EQ(door.DoorInput("", 0, 3), "abc");
-  EXPECT_EQ(CallerSaw(), "abc\a\r\n");
-}
-
-TEST_F(LineInputTest, TheLineNeverOutgrowsAText) {
-  CallerTypes(std::string(256, 'a') + "\r");
-  EXPECT_EQ(door.DoorInput("", 0, 300), std::string(254, 'a'));
-  EXPECT_EQ(CallerSaw(), std::string(254, 'a') + "\a\a\r\n");
-}
+INSTANTIATE_TEST_SUITE_P(
+    LineInput, LineTypedTest,
+    ::testing::Values(
+        LineCase{"EditsEchoesAndEndsTheLineOnEnter", "abc\bd\r", "", 0, 40, "abd", "abc\b \bd\r\n",
+                 "abd\r"},
+        LineCase{"EraseKeysOnAnEmptyLineSendNothing", "\b\x10\x7F\r", "", 0, 40, "", "\r\n", {}},
+        LineCase{"AllThreeEraseKeysRubOut", "abcd\b\x10\x7F\r", "", 0, 40, "a", {}, {}},
+        LineCase{"EchoCharacterHidesWhatIsTyped", "pw\r", "*#", 0, 40, "pw", "**\r\n", {}},
+        LineCase{"UpperCaseFlagTurnsLettersOnly", "aZ9{\r", "", 1, 40, "AZ9{", "AZ9{\r\n", {}},
+        LineCase{"BeyondTheMaximumLengthTheCallerHearsABellAndTheLineStays", "abcd\r", "", 0, 3,
+                 "abc", "abc\a\r\n", {}},
+        LineCase{"TheLineNeverOutgrowsAText", std::string(256, 'a') + "\r", "", 0, 300,
+                 std::string(254, 'a'), std::string(254, 'a') + "\a\a\r\n", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputTest, BeyondTheMaximumLengthTheLocalConsoleBeepsInLocalMode) {
   fake.keyboard->Press("abcd\r");

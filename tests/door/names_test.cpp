@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/fake_platform.h"
+#include "support/door_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace fizz {

@@ -2,9 +2,10 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
-#include "exit/program_end.h"
-#include "support/fake_platform.h"
+#include "door/program_end.h"
+#include "support/door_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace fizz {
@@ -106,8 +107,8 @@ TEST_F(ShowFileTest, ReadErrorIsRunTimeError100) {
     ADD_FAILURE() << "the read error went unnoticed";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.number, 100);
-    EXPECT_NE(error.address.segment, 0) << "the file has no number for the error log";
-    EXPECT_EQ(error.address.segment, SourceFileNumber("door/show_file.cpp"));
+    EXPECT_TRUE(std::string_view(error.where.file_name()).ends_with("door/show_file.cpp"))
+        << "the error log would point elsewhere: " << error.where.file_name();
   }
   EXPECT_EQ(fake.fossil.ports[0].sent, kClear);
 }

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "support/fake_platform.h"
+#include "support/door_fixture.h"
 
 namespace fizz {
 namespace {

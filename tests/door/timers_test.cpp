@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "support/door_fixture.h"
 #include "support/exit_reason_of.h"
-#include "support/fake_platform.h"
 
 namespace fizz::testing {
 namespace {

@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "common/game_output.h"
 #include "door/door.h"
-#include "exit/program_end.h"
-#include "game/game.h"
-#include "game/game_output.h"
-#include "support/fake_platform.h"
+#include "door/program_end.h"
+#include "support/door_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace fizz {
@@ -130,16 +129,15 @@ TEST(DetectDropFileTest, ConfigurationThatCannotBeOpenedEndsThroughFileSharing) 
             std::string::npos);
 }
 
-TEST(DetectDropFileTest, GameOverloadFillsTheGamesSetup) {
+TEST(DetectDropFileTest, FillsTheSetupFromTheConfiguration) {
   ScratchDir dir;
   dir.Write("NODE1.CFG", "1\r\ndrop\r\nDOOR.SYS\r\nBULL.TXT\r\nNONE\r\n");
-  DoorFixture f;
-  Game game(f.door, {"fizzwell", "node1.cfg"});
-  DetectDropFile(game);
-  EXPECT_EQ(game.setup.configName, "node1.cfg");
-  EXPECT_EQ(game.setup.dropFileDir, "drop");
-  EXPECT_TRUE(game.setup.bulletins.bbsBullOn);
-  EXPECT_FALSE(game.setup.bulletins.ascBullOn);
+  Detection d;
+  d.Run({"fizzwell", "node1.cfg"});
+  EXPECT_EQ(d.setup.configName, "node1.cfg");
+  EXPECT_EQ(d.setup.dropFileDir, "drop");
+  EXPECT_TRUE(d.setup.bulletins.bbsBullOn);
+  EXPECT_FALSE(d.setup.bulletins.ascBullOn);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "door/door.h"
-#include "exit/program_end.h"
-#include "support/fake_platform.h"
+#include "door/program_end.h"
+#include "support/door_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace fizz {

@@ -14,8 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "door/program_end.h"
 #include "e2e/visit.h"
-#include "exit/program_end.h"
+#include "game/source_files.h"
 #include "platform/ansi_interpreter.h"
 #include "platform/screen_memory.h"
 #include "support/scratch_dir.h"
@@ -75,7 +76,7 @@ std::vector<EndCase> EndCases() {
        [](ScratchDir& dir) { std::filesystem::remove(dir.path() / "!fizz11.dat"); }, kConfig,
        "Y\r ", {}, 2, {},
        {"Run-time error occurred", "Node : 1", "Exitcode = 2", "DOS ERROR      :File not found",
-        "Address of error:", "  Segment: " + HexWord(SourceFileNumber("game/startup.cpp"))}},
+        "Address of error:", "  Segment: " + HexWord(SourceFileNumber("game/entry.cpp"))}},
       {"NoFossilDriver", [](ScratchDir& dir) { dir.Write("DOOR.SYS", DoorSys("COM1:")); }, kConfig,
        "", {{"FOSSIL_COM1", "none"}}, 0, {"WARNING!  Fossil not detected!"}, {}},
   };

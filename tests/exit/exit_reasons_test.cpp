@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "game/game_output.h"
-#include "support/fake_platform.h"
+#include "common/game_output.h"
+#include "support/door_fixture.h"
 
 namespace fizz {
 namespace {

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "exit/error_log.h"
-#include "exit/program_end.h"
-#include "exit/run_visit.h"
-#include "game/game.h"
-#include "support/fake_platform.h"
+#include "common/game_output.h"
+#include "door/error_log.h"
+#include "door/program_end.h"
+#include "door/run_visit.h"
+#include "support/door_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace fizz {
@@ -18,53 +22,72 @@ namespace {
 using testing::DoorFixture;
 using testing::ScratchDir;
 
+std::uint16_t NoFileNumbers(std::string_view) { return 0; }
+
 struct GameExitTest : ::testing::Test {
   ScratchDir dir;
   DoorFixture f;
-  Game game{f.door, {"fizzwell", "node1.cfg"}};
+  GameOutput out{f.door};
 
   const std::string& Local() const { return f.fake.view->output; }
   bool Shown(const std::string& text) const { return Local().find(text) != std::string::npos; }
 };
 
-TEST_F(GameExitTest, NormalEndShowsTheFarewellAndLogsNothing) {
+// What the exit procedure does for what the visit recorded: the log record
+// (none for a normal end), what the caller reads after it, and the pause.
+struct GameExitCase {
+  const char* name;
+  std::int16_t exit_code;
+  std::optional<FaultAddress> address;
+  std::string record;
+  std::vector<std::string> shown;
+  std::int64_t delayed_ms;
+
+  friend void PrintTo(const GameExitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+struct GameExitEndTest : GameExitTest, ::testing::WithParamInterface<GameExitCase> {};
+
+TEST_P(GameExitEndTest, LogsShowsAndPausesByTheRecordedEnd) {
+  const GameExitCase& c = GetParam();
   f.door.state.BbsName = "Fizz Line";
-  GameExit(game);
-  EXPECT_TRUE(Shown("- Thanks for using The Fizzwell Stand -"));
-  EXPECT_TRUE(Shown("Now Returning to Fizz Line.."));
-  EXPECT_FALSE(dir.Exists("PROG_ERR.LOG"));
-  EXPECT_EQ(f.fake.clock.DelayedMs(), 0);
+  f.door.ExitCode = c.exit_code;
+  f.door.ErrorAddr = c.address;
+
+  GameExit(f.door, out);
+
+  if (c.record.empty()) {
+    EXPECT_FALSE(dir.Exists("PROG_ERR.LOG"));
+  } else {
+    EXPECT_EQ(dir.Read("PROG_ERR.LOG"), c.record);
+  }
+  EXPECT_EQ(Local().substr(0, c.record.size()), c.record) << "the record goes to the console first";
+  const std::string after_record = Local().substr(c.record.size());
+  for (const std::string& text : c.shown) {
+    EXPECT_NE(after_record.find(text), std::string::npos) << text;
+  }
+  if (c.shown.empty()) {
+    EXPECT_EQ(after_record, "");
+  }
+  EXPECT_FALSE(f.door.ErrorAddr.has_value()) << "a logged run-time error is not reported again";
+  EXPECT_EQ(f.door.ExitCode, c.exit_code);
+  EXPECT_EQ(f.fake.clock.DelayedMs(), c.delayed_ms);
 }
 
-TEST_F(GameExitTest, OtherEndLogsTheTerminationShowsTheMessageAndPauses) {
-  f.door.ExitCode = 1;
-  GameExit(game);
-  const std::string record = TerminationRecord("02-26-92", "10:00:00", "01", 1);
-  EXPECT_EQ(dir.Read("PROG_ERR.LOG"), record);
-  EXPECT_EQ(Local(), record + "Carrier lost.  Returning to BBS.\r\n");
-  EXPECT_EQ(f.fake.clock.DelayedMs(), 1000);
-}
-
-TEST_F(GameExitTest, EndWithoutMessageIsLoggedUnderItsNumber) {
-  f.door.ExitCode = 77;
-  GameExit(game);
-  const std::string record = TerminationRecord("02-26-92", "10:00:00", "01", 77);
-  EXPECT_EQ(dir.Read("PROG_ERR.LOG"), record);
-  EXPECT_EQ(Local(), record);
-  EXPECT_EQ(f.fake.clock.DelayedMs(), 1000);
-}
-
-TEST_F(GameExitTest, RunTimeErrorIsLoggedTheAddressClearedAndNothingShown) {
-  f.door.ExitCode = 106;
-  f.door.ErrorAddr = FaultAddress{4, 0x1A2B};
-  GameExit(game);
-  const std::string record = RunTimeErrorRecord("02-26-92", "10:00:00", "01", 106, {4, 0x1A2B});
-  EXPECT_EQ(dir.Read("PROG_ERR.LOG"), record);
-  EXPECT_EQ(Local(), record);
-  EXPECT_FALSE(f.door.ErrorAddr.has_value());
-  EXPECT_EQ(f.door.ExitCode, 106);
-  EXPECT_EQ(f.fake.clock.DelayedMs(), 0);
-}
+INSTANTIATE_TEST_SUITE_P(
+    GameExit, GameExitEndTest,
+    ::testing::Values(
+        GameExitCase{"NormalEndShowsTheFarewellAndLogsNothing", 0, std::nullopt, "",
+                     {"- Thanks for using The Fizzwell Stand -", "Now Returning to Fizz Line.."}, 0},
+        GameExitCase{"OtherEndLogsTheTerminationShowsTheMessageAndPauses", 1, std::nullopt,
+                     TerminationRecord("02-26-92", "10:00:00", "01", "Carrier Lost"),
+                     {"Carrier lost.  Returning to BBS.\r\n"}, 1000},
+        GameExitCase{"EndWithoutMessageIsLoggedUnderItsNumber", 77, std::nullopt,
+                     TerminationRecord("02-26-92", "10:00:00", "01", "77"), {}, 1000},
+        GameExitCase{"RunTimeErrorIsLoggedTheAddressClearedAndNothingShown", 106,
+                     FaultAddress{4, 0x1A2B},
+                     RunTimeErrorRecord("02-26-92", "10:00:00", "01", 106, {4, 0x1A2B}), {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The line that ended the visit must not end it again inside the exit steps:
 // the reason's message still reaches the local screen and the pause is kept.
@@ -89,14 +112,14 @@ TEST(LineEndTest, TheReasonsMessageStillShowsAndTheStepsAreNotHeldUp) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     DoorFixture f;
-    Game game{f.door, {"fizzwell", "node1.cfg"}};
-    InstallGameExits(game);
+    GameOutput out(f.door);
+    InstallGameExits(f.door, out);
     f.door.state.LocalMode = false;
     f.fake.fossil.ports[0].initialised = true;
     f.door.state.LastMinute = 10 * 60;  // no minute to charge at the first check
     c.arrange(f.fake);
 
-    const int code = RunVisit(f.door, [&] { f.door.DoorWrite(0, 15, 0, "x"); });
+    const int code = RunVisit(f.door, NoFileNumbers, [&] { f.door.DoorWrite(0, 15, 0, "x"); });
 
     EXPECT_EQ(code, c.exit_code);
     EXPECT_NE(f.fake.view->output.find(c.message), std::string::npos) << f.fake.view->output;
@@ -124,7 +147,7 @@ TEST(FarewellBbsNameTest, SettingThenDropFileThenBbs) {
 }
 
 TEST_F(GameExitTest, InstallBindsTheExitSlotAndTheThreeKeys) {
-  InstallGameExits(game);
+  InstallGameExits(f.door, out);
   const DoorState& s = f.door.state;
   EXPECT_TRUE(s.UserHotKeysOn);
   EXPECT_TRUE(s.SysopHotKeysOn);
@@ -150,7 +173,7 @@ int EndCodeOf(const HotKeyProc& proc) {
 }
 
 TEST_F(GameExitTest, QuickExitAndSysopReturnLeaveWithCodeZero) {
-  InstallGameExits(game);
+  InstallGameExits(f.door, out);
   const struct {
     const HotKeyProc& proc;
     const char* line;
@@ -169,15 +192,15 @@ TEST_F(GameExitTest, QuickExitAndSysopReturnLeaveWithCodeZero) {
 }
 
 TEST_F(GameExitTest, ForcedExitHangsUpAndLeavesWith77) {
-  InstallGameExits(game);
+  InstallGameExits(f.door, out);
   f.door.state.LocalMode = false;
   f.door.FossilInit(0);
-  EXPECT_EQ(RunVisit(f.door, f.door.state.SysopHotProcs[1]), 77);
+  EXPECT_EQ(RunVisit(f.door, NoFileNumbers, f.door.state.SysopHotProcs[1]), 77);
   // A blank, the clear, the line, and nothing after it for the caller.
   const std::string& sent = f.fake.fossil.ports[0].sent;
   EXPECT_EQ(sent, " \fForced Exit, hanging up on user..\r\n");
   EXPECT_EQ(f.fake.fossil.ports[0].dtr, (std::vector<int>{0, 1}));
-  EXPECT_EQ(dir.Read("PROG_ERR.LOG"), TerminationRecord("02-26-92", "10:00:00", "01", 77));
+  EXPECT_EQ(dir.Read("PROG_ERR.LOG"), TerminationRecord("02-26-92", "10:00:00", "01", "77"));
   EXPECT_EQ(f.fake.clock.DelayedMs(), 700 + 1000);
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "door/door.h"
-#include "exit/program_end.h"
+#include "door/program_end.h"
 #include "game/game.h"
+#include "support/door_fixture.h"
 #include "support/exit_reason_of.h"
-#include "support/fake_platform.h"
 #include "support/scratch_dir.h"
 
 namespace fizz::testing {

@@ -7,7 +7,7 @@
 
 #include "door/door.h"
 #include "game/game.h"
-#include "support/fake_platform.h"
+#include "support/door_fixture.h"
 
 namespace fizz::testing {
 

@@ -99,7 +99,7 @@ TEST(SeasonTest, TheMoneyInHandIsRanked) {
   SeasonRun run;
 
   EXPECT_NEAR(run.f.game.table.entries[1].money, 16.36, 1e-9);
-  EXPECT_TRUE(run.f.game.newHighScore);
+  EXPECT_EQ(run.f.At(19, 1, 46), "Congratulations, you've made a new high score!");
 }
 
 // Monday of a week with every draw 0: the recipe purchases, a refused price of

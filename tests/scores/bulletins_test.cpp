@@ -18,13 +18,13 @@ const std::string kHeading =
 
 struct BulletinFixture : ScoresFixture {
   BulletinFixture() {
-    auto& e = game.table.entries;
+    auto& e = table.entries;
     e[1] = {"Jane Doe", 1234.567, "02-03-92"};
     e[2] = {"A Caller With A Long Name", 12.5, "02-04-92"};
     e[10] = {"Tenth", 0.5, "02-05-92"};
   }
   void Bulletins(std::string plain, bool plain_on, std::string ansi, bool ansi_on) {
-    game.setup.bulletins = {std::move(plain), std::move(ansi), plain_on, ansi_on};
+    bulletins = {std::move(plain), std::move(ansi), plain_on, ansi_on};
   }
 };
 
@@ -47,7 +47,7 @@ TEST(BulletinsTest, WritesBothPagesByteForByte) {
   BulletinFixture f;
   f.Bulletins("BULL.TXT", true, "BULL.ANS", true);
 
-  WriteBulletins(f.game);
+  WriteBulletins(f.out, f.table, f.bulletins);
 
   EXPECT_EQ(f.dir.Read("BULL.TXT"), ExpectedPage("", "", "", ""));
   EXPECT_EQ(f.dir.Read("BULL.ANS"), ExpectedPage("\x1b[1;31;40m", "\x1b[1;36;40m", "\x1b[1;32;40m",
@@ -63,7 +63,7 @@ TEST(BulletinsTest, WritesOnlyTheBulletinsThatAreOn) {
     BulletinFixture f;
     f.Bulletins("BULL.TXT", c.plain_on, "BULL.ANS", c.ansi_on);
 
-    WriteBulletins(f.game);
+    WriteBulletins(f.out, f.table, f.bulletins);
 
     EXPECT_EQ(f.dir.Exists("BULL.TXT"), c.plain_on);
     EXPECT_EQ(f.dir.Exists("BULL.ANS"), c.ansi_on);
@@ -75,7 +75,7 @@ TEST(BulletinsTest, ReplacesAnOldBulletinWhole) {
   f.dir.Write("BULL.TXT", std::string(5000, 'x'));
   f.Bulletins("BULL.TXT", true, "", false);
 
-  WriteBulletins(f.game);
+  WriteBulletins(f.out, f.table, f.bulletins);
 
   EXPECT_EQ(f.dir.Read("BULL.TXT"), ExpectedPage("", "", "", ""));
 }
@@ -95,7 +95,7 @@ TEST(BulletinsTest, BulletinThatCannotBeCreatedEndsTheVisitWithItsLabel) {
     BulletinFixture f;
     f.Bulletins(c.plain, true, c.ansi, true);
 
-    EXPECT_EQ(ExitReasonOf([&] { WriteBulletins(f.game); }), 0);
+    EXPECT_EQ(ExitReasonOf([&] { WriteBulletins(f.out, f.table, f.bulletins); }), 0);
 
     EXPECT_NE(f.LocalOutput().find("File Sharing error occured while accessing file \"" +
                                    c.message_name + "\",\r\nor file may not be found. "),

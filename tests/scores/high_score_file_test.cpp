@@ -45,17 +45,17 @@ TEST(HighScoreFileTest, ReadsPlainDecimalsAndWritesTheScientificForm) {
               "02-03-92\n02-04-92\n02-05-92\n\n\n\n\n\n\n\n"
               "2\n");
 
-  LoadHighScores(f.game);
-  const auto& e = f.game.table.entries;
+  f.table = LoadHighScores(f.out);
+  const auto& e = f.table.entries;
   EXPECT_DOUBLE_EQ(e[1].money, 150);
   EXPECT_DOUBLE_EQ(e[2].money, 12.5);
   EXPECT_DOUBLE_EQ(e[3].money, 10);
   EXPECT_EQ(e[2].name, "Bob");
   EXPECT_EQ(e[3].name, long_name);
   EXPECT_EQ(e[3].date, "02-05-92");
-  EXPECT_EQ(f.game.table.tableMonth, "2");
+  EXPECT_EQ(f.table.tableMonth, "2");
 
-  SaveHighScores(f.game);
+  SaveHighScores(f.out, f.table);
   std::string expected = CrLfLines({" 1.5000000000E+02", " 1.2500000000E+01", " 1.0000000000E+01"});
   for (int i = 4; i <= 10; ++i) expected += kZeroLine + "\r\n";
   expected += CrLfLines({"Jane Doe", "Bob", long_name, "", "", "", "", "", "", ""});
@@ -80,16 +80,16 @@ class OddFileTest : public ::testing::TestWithParam<OddFileCase> {};
 TEST_P(OddFileTest, ReadsWithoutError) {
   const OddFileCase& c = GetParam();
   ScoresFixture f;
-  f.game.table.entries[3] = {"stale", 99, "01-01-92"};
+  f.table.entries[3] = {"stale", 99, "01-01-92"};
   f.dir.Write("!FIZZ10.DAT", c.content);
 
-  LoadHighScores(f.game);
+  f.table = LoadHighScores(f.out);
 
-  const auto& e = f.game.table.entries;
+  const auto& e = f.table.entries;
   EXPECT_DOUBLE_EQ(e[1].money, c.money1);
   EXPECT_DOUBLE_EQ(e[2].money, c.money2);
   EXPECT_EQ(e[1].name, c.name1);
-  EXPECT_EQ(f.game.table.tableMonth, c.month);
+  EXPECT_EQ(f.table.tableMonth, c.month);
   // The whole table is replaced, entries the file does not reach included.
   EXPECT_EQ(e[3].name, "");
   EXPECT_EQ(e[3].date, "");
@@ -111,17 +111,17 @@ TEST(HighScoreFileTest, BadMoneyLineIsRunTimeError106AndChangesNothing) {
   ScoresFixture f;
   const std::string content = TableFile({"150", "lots"}, {"Jane Doe", "Bob"}, "2");
   f.dir.Write("!FIZZ10.DAT", content);
-  f.game.table.entries[1] = {"Before", 5, "02-01-92"};
+  f.table.entries[1] = {"Before", 5, "02-01-92"};
 
-  EXPECT_EQ(RunTimeErrorOf([&] { LoadHighScores(f.game); }), 106);
-  EXPECT_EQ(f.game.table.entries[1].name, "Before");
+  EXPECT_EQ(RunTimeErrorOf([&] { f.table = LoadHighScores(f.out); }), 106);
+  EXPECT_EQ(f.table.entries[1].name, "Before");
   EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), content);
 }
 
 TEST(HighScoreFileTest, MissingFileShowsTheSharingMessageAndEndsWithReasonZero) {
   ScoresFixture f;
 
-  EXPECT_EQ(ExitReasonOf([&] { LoadAndCheckMonth(f.game); }), 0);
+  EXPECT_EQ(ExitReasonOf([&] { LoadAndCheckMonth(f.door, f.out, f.table, f.today); }), 0);
   const std::string message =
       "File Sharing error occured while accessing file \"!FIZZ10.DAT\",\r\n"
       "or file may not be found. ";
@@ -144,23 +144,23 @@ class TableMonthTest : public ::testing::TestWithParam<MonthCase> {};
 TEST_P(TableMonthTest, EmptiesAndSavesOnlyWhenTheMonthNumberDiffers) {
   const MonthCase& c = GetParam();
   ScoresFixture f;
-  f.game.today.month = c.today;
+  f.today.month = c.today;
   const std::string content = TableFile({"150"}, {"Jane Doe"}, c.file_month);
   f.dir.Write("!FIZZ10.DAT", content);
 
-  LoadAndCheckMonth(f.game);
+  LoadAndCheckMonth(f.door, f.out, f.table, f.today);
 
-  EXPECT_EQ(f.game.table.tableMonth, c.today);
+  EXPECT_EQ(f.table.tableMonth, c.today);
   if (c.resets) {
-    EXPECT_EQ(f.game.table.entries[1].name, "");
-    EXPECT_DOUBLE_EQ(f.game.table.entries[1].money, 0);
+    EXPECT_EQ(f.table.entries[1].name, "");
+    EXPECT_DOUBLE_EQ(f.table.entries[1].money, 0);
     std::string emptied;
     for (int i = 0; i < 10; ++i) emptied += kZeroLine + "\r\n";
     for (int i = 0; i < 20; ++i) emptied += "\r\n";
     emptied += c.today + "\r\n";
     EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), emptied);
   } else {
-    EXPECT_EQ(f.game.table.entries[1].name, "Jane Doe");
+    EXPECT_EQ(f.table.entries[1].name, "Jane Doe");
     EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), content);
   }
 }

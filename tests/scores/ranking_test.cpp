@@ -11,9 +11,9 @@
 namespace fizz::testing {
 namespace {
 
-// The table before the season holds "Old 1", "Old 2", ... with the given
-// money; the result is the names from entry 1 down, "New Caller" being the
-// season just ranked.
+// The table before holds "Old 1", "Old 2", ... with the given money; the
+// result is the names from entry 1 down, "New Caller" being the result
+// inserted.
 struct RankCase {
   const char* name;
   std::vector<double> before;
@@ -24,23 +24,21 @@ struct RankCase {
   friend void PrintTo(const RankCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class RankScoreTest : public ::testing::TestWithParam<RankCase> {};
+class InsertScoreTest : public ::testing::TestWithParam<RankCase> {};
 
-TEST_P(RankScoreTest, InsertsAtTheRightPlace) {
+TEST_P(InsertScoreTest, InsertsAtTheRightPlace) {
   const RankCase& c = GetParam();
-  ScoresFixture f;
+  HighScoreTable table;
   for (std::size_t i = 0; i < c.before.size(); ++i) {
-    f.game.table.entries[i + 1] = {"Old " + std::to_string(i + 1), c.before[i], "02-01-92"};
+    table.entries[i + 1] = {"Old " + std::to_string(i + 1), c.before[i], "02-01-92"};
   }
-  f.game.state.money = c.candidate;
 
-  RankScore(f.game);
+  const bool entered = InsertScore(table, {"New Caller", c.candidate, "02-26-92"});
 
-  const bool entered = std::find(c.names_after.begin(), c.names_after.end(), "New Caller") !=
-                       c.names_after.end();
-  EXPECT_EQ(f.game.newHighScore, entered);
+  EXPECT_EQ(entered, std::find(c.names_after.begin(), c.names_after.end(), "New Caller") !=
+                         c.names_after.end());
   for (std::size_t i = 0; i < 10; ++i) {
-    const HighScoreEntry& entry = f.game.table.entries[i + 1];
+    const HighScoreEntry& entry = table.entries[i + 1];
     const std::string name = i < c.names_after.size() ? c.names_after[i] : "";
     const double money = i < c.money_after.size() ? c.money_after[i] : 0;
     EXPECT_EQ(entry.name, name) << "entry " << i + 1;
@@ -54,7 +52,7 @@ const std::vector<std::string> kFullNames = {"Old 1", "Old 2", "Old 3", "Old 4",
                                              "Old 6", "Old 7", "Old 8", "Old 9", "Old 10"};
 
 INSTANTIATE_TEST_SUITE_P(
-    Ranking, RankScoreTest,
+    Ranking, InsertScoreTest,
     ::testing::Values(
         RankCase{"NewerScoreWinsATie", {500, 300, 300}, 300,
                  {"Old 1", "New Caller", "Old 2", "Old 3"}, {500, 300, 300, 300}},
@@ -75,13 +73,25 @@ INSTANTIATE_TEST_SUITE_P(
         RankCase{"EmptyTableRefusesALoss", {}, -2.5, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The caller's result goes in under the caller's name and today's date.
+TEST(RankScoreTest, RanksTheCallersMoneyAsToday) {
+  ScoresFixture f;
+  f.table.entries[1] = {"Old 1", 50, "02-01-92"};
+
+  EXPECT_TRUE(RankScore(f.door, f.table, 75, f.today));
+  EXPECT_EQ(f.table.entries[1].name, "New Caller");
+  EXPECT_DOUBLE_EQ(f.table.entries[1].money, 75);
+  EXPECT_EQ(f.table.entries[1].date, "02-26-92");
+  EXPECT_EQ(f.table.entries[2].name, "Old 1");
+  EXPECT_FALSE(RankScore(f.door, f.table, -1, f.today));
+}
+
 TEST(GameOverMessageTest, TellsWhetherTheSeasonMadeTheTable) {
   for (const bool made_it : {true, false}) {
     ScoresFixture f;
-    f.game.newHighScore = made_it;
     f.fake.keyboard->Press("\r");
 
-    GameOverMessage(f.game);
+    GameOverMessage(f.door, f.out, f.table, made_it);
 
     const std::string message = made_it
                                     ? "Congratulations, you've made a new high score!            "
@@ -100,7 +110,7 @@ TEST(GameOverMessageTest, ShowsTheTableOnlyForAPlainYes) {
     ScoresFixture f;
     f.fake.keyboard->Press(answer + "\r" + "x");
 
-    GameOverMessage(f.game);
+    GameOverMessage(f.door, f.out, f.table, false);
 
     EXPECT_EQ(f.Row(2).find("- Highscores for The Fizzwell Stand -") != std::string::npos, shows)
         << "answer '" << answer << "'";

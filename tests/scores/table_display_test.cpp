@@ -32,13 +32,13 @@ std::string ScreenRowWith(const std::vector<std::pair<int, std::string>>& texts)
 
 TEST(ShowHighScoresTest, DrawsEveryRowAndWaitsForAKey) {
   ScoresFixture f;
-  auto& e = f.game.table.entries;
+  auto& e = f.table.entries;
   e[1] = {"Jane Doe", 1234.567, "02-03-92"};
   e[2] = {"Bartholomew Fizzlewhistle", 12.5, "02-04-92"};
   e[10] = {"Tenth", 0.5, "02-05-92"};
   f.fake.keyboard->Press("x");
 
-  ShowHighScores(f.game);
+  ShowHighScores(f.door, f.out, f.table);
 
   const std::string bars(75, '\xC4');
   EXPECT_EQ(f.Row(1), std::string(80, ' '));
@@ -76,11 +76,11 @@ TEST(ShowHighScoresTest, WaitsForTheKeyInWhite) {
   int colour_while_waiting = -1;
   f.fake.waiter.on_idle = [&] {
     if (colour_while_waiting != -1) return;
-    colour_while_waiting = f.game.out.textColor;
+    colour_while_waiting = f.out.textColor;
     f.fake.keyboard->Press("x");
   };
 
-  ShowHighScores(f.game);
+  ShowHighScores(f.door, f.out, f.table);
 
   EXPECT_EQ(colour_while_waiting, 15);
   EXPECT_EQ(f.fake.keyboard->Pending(), 0u);

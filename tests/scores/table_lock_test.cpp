@@ -28,16 +28,14 @@ std::string OtherNodesFile() {
 TEST(TableLockTest, SeasonIsRankedAgainstTheFileAndSavedWhenItEnters) {
   ScoresFixture f;
   f.dir.Write("!FIZZ10.DAT", OtherNodesFile());
-  f.game.table.entries[1] = {"Stale Copy", 500, "02-01-92"};
-  f.game.state.money = 150;
+  f.table.entries[1] = {"Stale Copy", 500, "02-01-92"};
 
-  RankSeason(f.game);
+  EXPECT_TRUE(RankSeason(f.door, f.out, f.table, 150, f.today));
 
-  EXPECT_TRUE(f.game.newHighScore);
-  LoadHighScores(f.game);
-  EXPECT_EQ(f.game.table.entries[1].name, "Other Node");
-  EXPECT_EQ(f.game.table.entries[2].name, "New Caller");
-  EXPECT_EQ(f.game.table.entries[3].name, "");
+  f.table = LoadHighScores(f.out);
+  EXPECT_EQ(f.table.entries[1].name, "Other Node");
+  EXPECT_EQ(f.table.entries[2].name, "New Caller");
+  EXPECT_EQ(f.table.entries[3].name, "");
 }
 
 TEST(TableLockTest, SeasonOutsideTheTableLeavesTheFileAlone) {
@@ -50,28 +48,25 @@ TEST(TableLockTest, SeasonOutsideTheTableLeavesTheFileAlone) {
   // A plain decimal would be rewritten in the long form by any save.
   const std::string content = "999\r\n" + HighScoreFileText(full).substr(19);
   f.dir.Write("!FIZZ10.DAT", content);
-  f.game.state.money = 10;
 
-  RankSeason(f.game);
-
-  EXPECT_FALSE(f.game.newHighScore);
+  EXPECT_FALSE(RankSeason(f.door, f.out, f.table, 10, f.today));
   EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), content);
 }
 
 TEST(TableLockTest, QuitRereadsTheTableInsteadOfWritingItsOwnCopy) {
   ScoresFixture f;
   f.dir.Write("!FIZZ10.DAT", OtherNodesFile());
-  f.game.table.entries[1] = {"Stale Copy", 500, "02-01-92"};
+  f.table.entries[1] = {"Stale Copy", 500, "02-01-92"};
 
-  RefreshForBulletins(f.game);
+  RefreshForBulletins(f.door, f.out, f.table);
 
-  EXPECT_EQ(f.game.table.entries[1].name, "Other Node");
+  EXPECT_EQ(f.table.entries[1].name, "Other Node");
   EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), OtherNodesFile());
 }
 
 // One node's end of a season in a child process: waits at the gate until the
 // parent opens it for every child at once, then ranks its score through a
-// game of its own. Exits 0 when the season was ranked.
+// door of its own. Exits 0 when the season was ranked.
 [[noreturn]] void FinishSeasonInChild(int gate, const std::string& name, double money) {
   char byte = 0;
   ssize_t got = 0;
@@ -81,11 +76,10 @@ TEST(TableLockTest, QuitRereadsTheTableInsteadOfWritingItsOwnCopy) {
   int status = 1;
   try {
     DoorFixture node;
-    Game game{node.door, {"fizzwell", "fizzwell.cfg"}};
+    GameOutput out(node.door);
+    HighScoreTable table;
     node.door.state.UserName = name;
-    game.today = {"2", "02-26-92"};
-    game.state.money = money;
-    RankSeason(game);
+    RankSeason(node.door, out, table, money, Today{"2", "02-26-92"});
     status = 0;
   } catch (...) {
   }
@@ -132,13 +126,13 @@ TEST(TableLockTest, ManyNodesFinishingAtOnceLoseNoScore) {
 
     std::sort(finished.begin(), finished.end(), std::greater<>());
     DoorFixture reader;
-    Game game{reader.door, {"fizzwell", "fizzwell.cfg"}};
-    LoadHighScores(game);
+    GameOutput out(reader.door);
+    const HighScoreTable table = LoadHighScores(out);
     for (int i = 1; i <= 10; ++i) {
       const std::size_t place = static_cast<std::size_t>(i - 1);
-      EXPECT_EQ(game.table.entries[i].name, finished[place].second)
+      EXPECT_EQ(table.entries[i].name, finished[place].second)
           << "round " << round << " entry " << i;
-      EXPECT_DOUBLE_EQ(game.table.entries[i].money, finished[place].first);
+      EXPECT_DOUBLE_EQ(table.entries[i].money, finished[place].first);
     }
   }
 }

@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "exit/program_end.h"
+#include "door/program_end.h"
 
 namespace fizz::testing {
 

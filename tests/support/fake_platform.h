@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "door/door.h"
 #include "platform/platform.h"
 #include "support/fakes.h"
 
@@ -28,13 +27,6 @@ struct FakePlatform {
   Platform platform;
 
   std::string ScreenRow(int row) const { return console->Screen().RowText(row); }
-};
-
-// A door on fake platform services; tests run DoorInit when they need it.
-struct DoorFixture {
-  DoorFixture() : door(fake.platform) {}
-  FakePlatform fake;
-  Door door;
 };
 
 }  // namespace fizz::testing

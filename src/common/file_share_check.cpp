@@ -1,7 +1,7 @@
-#include "scores/file_share_check.h"
+#include "common/file_share_check.h"
 
-#include "exit/program_end.h"
-#include "game/game_output.h"
+#include "common/game_output.h"
+#include "door/program_end.h"
 
 namespace fizz {
 

@@ -1,10 +1,10 @@
-#include "exit/debug_log.h"
+#include "door/debug_log.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "support/fake_platform.h"
+#include "support/door_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace fizz {

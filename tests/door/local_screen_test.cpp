@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/fake_platform.h"
+#include "support/door_fixture.h"
 
 namespace fizz {
 namespace {

@@ -1,10 +1,9 @@
-#include "exit/error_log.h"
+#include "door/error_log.h"
 
 #include <array>
 #include <functional>
 
 #include "door/door.h"
-#include "exit/exit_reasons.h"
 #include "platform/files.h"
 
 namespace fizz {
@@ -106,8 +105,8 @@ std::string HexWord(std::uint16_t value) {
 }
 
 std::string TerminationRecord(std::string_view date, std::string_view time, std::string_view node,
-                              std::int16_t code) {
-  return DateLine(date, time) + Line("Program Termination") + NodeLine(node) + Line(ExitReasonName(code));
+                              std::string_view reason_name) {
+  return DateLine(date, time) + Line("Program Termination") + NodeLine(node) + Line(reason_name);
 }
 
 std::string RunTimeErrorRecord(std::string_view date, std::string_view time, std::string_view node,
@@ -117,9 +116,9 @@ std::string RunTimeErrorRecord(std::string_view date, std::string_view time, std
          Line("  Segment: " + HexWord(address.segment)) + Line("  Offset:  " + HexWord(address.offset));
 }
 
-void LogTermination(Door& door, std::int16_t code) {
+void LogTermination(Door& door, std::string_view reason_name) {
   WriteRecord(door, [&](std::string_view date, std::string_view time) {
-    return TerminationRecord(date, time, door.state.LineNumber, code);
+    return TerminationRecord(date, time, door.state.LineNumber, reason_name);
   });
 }
 

@@ -1,15 +1,12 @@
+// The kit's text helpers: cutting to a text's 255 characters, upper case
+// and numbers as text.
 #include "door/door.h"
-#include "platform/files.h"
 
 namespace fizz {
 
 std::string CutText(std::string text, std::size_t max) {
   if (text.size() > max) text.resize(max);
   return text;
-}
-
-bool Door::FileExists(std::string_view name) {
-  return files::SearchExists(name.substr(0, 79));
 }
 
 std::string Door::UpperStr(std::string_view text) {

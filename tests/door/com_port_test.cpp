@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/door_fixture.h"
 #include "support/exit_reason_of.h"
-#include "support/fake_platform.h"
 
 namespace fizz::testing {
 namespace {

@@ -2,14 +2,11 @@
 #include <string_view>
 
 #include "door/door.h"
-#include "dropfile/detect_drop_file.h"
-#include "dropfile/get_dorinfo.h"
-#include "exit/game_exit.h"
-#include "exit/program_end.h"
+#include "door/pc_colours.h"
+#include "door/program_end.h"
 #include "game/game.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "scores/high_scores.h"
 
 namespace fizz {
 namespace {
@@ -36,44 +33,6 @@ std::string Centred(std::string_view text, std::size_t width) {
 
 }  // namespace
 
-[[noreturn]] void Game::Run() {
-  door.DoorInit();
-  StampToday();
-  door.DoorClrScr();
-  // The local output is the console the door was built on: nothing to open.
-  InstallGameExits(*this);
-
-  door.state.UserName.clear();
-  door.state.StatusLineOn = true;
-  door.state.AcceptAllChars = true;
-  door.state.UseronLookup = true;
-  ComposeStatusTexts();
-
-  DetectDropFile(*this);
-  GetDorinfo(door, door.state.DropFileNode, setup.dropFileDir);
-  ComposeStatusTexts();
-
-  if (!door.FossilPresent()) {
-    door.DosWrite("\aWARNING!  Fossil not detected!\r\n");
-    EndProgram(exit_reason::kNormal);
-  }
-  door.DosWrite("Fossil detected\r\n");
-
-  door.DoorStatusLine();
-  door.state.StatusPage = 1;
-  door.DoorColor(0, 12, 0);
-  CheckAnsi();
-  ShowTitle();
-  OpenGameDataFile();
-  LoadAndCheckMonth(*this);
-
-  RunMenu();
-
-  RefreshForBulletins(*this);
-  WriteBulletins(*this);
-  EndProgram(exit_reason::kNormal);
-}
-
 void Game::StampToday() {
   ClockReading now = door.platform.clock.Now();
   today.month = std::to_string(now.month);
@@ -94,8 +53,8 @@ void Game::ComposeStatusTexts() {
 }
 
 void Game::CheckAnsi() {
-  out.backColor = 0;
-  out.textColor = 15;
+  out.backColor = kBlack;
+  out.textColor = kWhite;
   door.DoorClrScr();
   door.DoorGotoXY(1, 1);
   out.GameWriteLn("[Must have ANSI color for this game] ");

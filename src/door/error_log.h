@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "exit/program_end.h"
+#include "door/program_end.h"
 
 namespace fizz {
 
@@ -17,9 +17,10 @@ std::string ErrorText(std::int16_t number);
 // Four upper-case hexadecimal digits, most significant first.
 std::string HexWord(std::uint16_t value);
 
-// The records of "PROG_ERR.LOG", each line ended by CR LF.
+// The records of "PROG_ERR.LOG", each line ended by CR LF. A termination
+// names its exit reason as the program built on the kit names it.
 std::string TerminationRecord(std::string_view date, std::string_view time, std::string_view node,
-                              std::int16_t code);
+                              std::string_view reason_name);
 std::string RunTimeErrorRecord(std::string_view date, std::string_view time, std::string_view node,
                                std::int16_t number, FaultAddress address);
 
@@ -27,7 +28,7 @@ std::string RunTimeErrorRecord(std::string_view date, std::string_view time, std
 // each copy stamped with the date and time read as it is written. The file
 // copy goes out in one append, so nodes sharing the log never mix their lines
 // inside a record. An append that fails is a run-time error.
-void LogTermination(Door& door, std::int16_t code);
+void LogTermination(Door& door, std::string_view reason_name);
 void LogRunTimeError(Door& door, std::int16_t number, FaultAddress address);
 
 }  // namespace fizz

@@ -1,4 +1,4 @@
-#include "exit/error_log.h"
+#include "door/error_log.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/fake_platform.h"
+#include "support/door_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace fizz {
@@ -53,12 +53,12 @@ TEST(HexWordTest, GivesFourUpperCaseDigits) {
 }
 
 TEST(ErrorLogRecordTest, TerminationRecordHasFourLines) {
-  EXPECT_EQ(TerminationRecord("12-21-92", "10:23:45", "03", 1),
+  EXPECT_EQ(TerminationRecord("12-21-92", "10:23:45", "03", "Carrier Lost"),
             "Date : 12-21-92 At 10:23:45\r\n"
             "Program Termination\r\n"
             "Node : 03\r\n"
             "Carrier Lost\r\n");
-  EXPECT_EQ(TerminationRecord("01-02-93", "00:00:09", "1", 77),
+  EXPECT_EQ(TerminationRecord("01-02-93", "00:00:09", "1", "77"),
             "Date : 01-02-93 At 00:00:09\r\n"
             "Program Termination\r\n"
             "Node : 1\r\n"
@@ -81,11 +81,11 @@ TEST(ErrorLogWriterTest, WritesTheConsoleThenAppendsRecordsToTheLog) {
   ScratchDir dir;
   DoorFixture f;
   f.door.state.LineNumber = "02";
-  LogTermination(f.door, 9);
+  LogTermination(f.door, "Cannot Find Door.Sys");
   f.fake.clock.Advance(61'000);
   LogRunTimeError(f.door, 200, {3, 0x44});
 
-  const std::string first = TerminationRecord("02-26-92", "10:00:00", "02", 9);
+  const std::string first = TerminationRecord("02-26-92", "10:00:00", "02", "Cannot Find Door.Sys");
   const std::string second = RunTimeErrorRecord("02-26-92", "10:01:01", "02", 200, {3, 0x44});
   EXPECT_EQ(f.fake.view->output, first + second);
   EXPECT_EQ(dir.Read("PROG_ERR.LOG"), first + second);
@@ -96,7 +96,7 @@ TEST(ErrorLogWriterTest, AppendThatFailsIsARunTimeError) {
   std::filesystem::create_directory(dir.path() / "PROG_ERR.LOG");
   DoorFixture f;
   try {
-    LogTermination(f.door, 1);
+    LogTermination(f.door, "Carrier Lost");
     FAIL() << "the failed append went unnoticed";
   } catch (const RunTimeError& error) {
     EXPECT_NE(error.number, 0);

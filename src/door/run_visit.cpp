@@ -1,4 +1,4 @@
-#include "exit/run_visit.h"
+#include "door/run_visit.h"
 
 #include <ios>
 #include <new>
@@ -7,8 +7,7 @@
 #include <string>
 
 #include "door/door.h"
-#include "exit/error_log.h"
-#include "exit/program_end.h"
+#include "door/error_log.h"
 
 namespace fizz {
 
@@ -36,17 +35,18 @@ void RecordRunTimeError(Door& door, std::int16_t number, FaultAddress address) {
 // address, as the run time would have. A library failure has no place of its
 // own, so its address is the line here that caught it.
 template <class Step>
-void Guarded(Door& door, const Step& step) {
+void Guarded(Door& door, const SourceFileNumbering& file_number, const Step& step) {
   try {
     step();
   } catch (const ExitRequest& request) {
     RecordExit(door, request);
   } catch (const RunTimeError& error) {
-    RecordRunTimeError(door, error.number, error.address);
+    RecordRunTimeError(door, error.number, FaultAt(error.where, file_number));
   } catch (const std::exception& failure) {
-    RecordRunTimeError(door, RunTimeErrorNumber(failure), FaultAt(std::source_location::current()));
+    RecordRunTimeError(door, RunTimeErrorNumber(failure),
+                       FaultAt(std::source_location::current(), file_number));
   } catch (...) {
-    RecordRunTimeError(door, kUnknownFailure, FaultAt(std::source_location::current()));
+    RecordRunTimeError(door, kUnknownFailure, FaultAt(std::source_location::current(), file_number));
   }
 }
 
@@ -77,10 +77,11 @@ std::int16_t RunTimeErrorNumber(const std::exception& failure) {
   return kUnknownFailure;
 }
 
-int RunVisit(Door& door, const std::function<void()>& visit) {
-  Guarded(door, visit);
+int RunVisit(Door& door, const SourceFileNumbering& file_number,
+             const std::function<void()>& visit) {
+  Guarded(door, file_number, visit);
   door.Ending = true;
-  Guarded(door, [&door] { door.DoorExit(); });
+  Guarded(door, file_number, [&door] { door.DoorExit(); });
   ReportUnhandledError(door);
   return door.ExitCode & 0xFF;
 }

@@ -4,7 +4,8 @@
 
 namespace fizz {
 
-// PC text colours by number, as the game's colour pair takes them.
+// The PC's text colours by number, as the kit's colour arguments, the
+// game's colour pair and a screen cell's attribute (MakeAttr) take them.
 inline constexpr std::uint8_t kBlack = 0;
 inline constexpr std::uint8_t kLightGrey = 7;
 inline constexpr std::uint8_t kLightBlue = 9;

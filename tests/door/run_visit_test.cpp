@@ -1,20 +1,36 @@
-#include "exit/run_visit.h"
+#include "door/run_visit.h"
 
 #include <gtest/gtest.h>
 
 #include <ios>
 #include <new>
 #include <optional>
+#include <source_location>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
-#include "exit/program_end.h"
-#include "support/fake_platform.h"
+#include "door/error_log.h"
+#include "door/program_end.h"
+#include "support/door_fixture.h"
 
 namespace fizz {
 namespace {
 
 using testing::DoorFixture;
+
+// Numbers this file 0x12 and every other file 0, as a program's own table would.
+constexpr std::uint16_t kThisFile = 0x12;
+std::uint16_t NumberThisFile(std::string_view file_name) {
+  return file_name.ends_with("run_visit_test.cpp") ? kThisFile : 0;
+}
+
+// A run-time error raised at a place the test knows.
+struct RaisedHere {
+  std::int16_t number;
+  std::source_location where = std::source_location::current();
+  [[noreturn]] void operator()() const { RaiseRunTimeError(number, where); }
+};
 
 // What the exit steps saw when the kit's exit handler ran them.
 struct SeenByExitSteps {
@@ -43,11 +59,7 @@ TEST(RunVisitTest, RecordsTheEndAndRunsTheExitStepsOnce) {
       {"exit reason 3", [] { EndProgram(3); }, 3, false, 3},
       {"exit reason 300 keeps its low byte", [] { EndProgram(300); }, 300, false, 44},
       {"negative exit reason", [] { EndProgram(-1); }, -1, false, 255},
-      {"run-time error",
-       [] {
-         throw RunTimeError{106, {2, 0x40}};
-       },
-       106, true, 106},
+      {"run-time error", RaisedHere{106}, 106, true, 106},
       {"out of memory", [] { throw std::bad_alloc(); }, 203, true, 203},
       {"other library failure", [] { throw std::runtime_error("x"); }, 255, true, 255},
       {"not a std exception", [] { throw 42; }, 255, true, 255},
@@ -56,7 +68,7 @@ TEST(RunVisitTest, RecordsTheEndAndRunsTheExitStepsOnce) {
     DoorFixture f;
     SeenByExitSteps seen;
     WatchExitSteps(f.door, seen);
-    EXPECT_EQ(RunVisit(f.door, c.visit), c.exit_code) << c.name;
+    EXPECT_EQ(RunVisit(f.door, NumberThisFile, c.visit), c.exit_code) << c.name;
     EXPECT_EQ(seen.calls, 1) << c.name;
     EXPECT_EQ(seen.code, c.code) << c.name;
     EXPECT_EQ(seen.address.has_value(), c.has_address) << c.name;
@@ -67,10 +79,11 @@ TEST(RunVisitTest, RunTimeErrorKeepsItsAddress) {
   DoorFixture f;
   SeenByExitSteps seen;
   WatchExitSteps(f.door, seen);
-  RunVisit(f.door, [] { throw RunTimeError{100, {0x12, 0x345}}; });
+  const RaisedHere raise{100};
+  RunVisit(f.door, NumberThisFile, raise);
   ASSERT_TRUE(seen.address);
-  EXPECT_EQ(seen.address->segment, 0x12);
-  EXPECT_EQ(seen.address->offset, 0x345);
+  EXPECT_EQ(seen.address->segment, kThisFile);
+  EXPECT_EQ(seen.address->offset, raise.where.line());
 }
 
 TEST(RunVisitTest, EndRaisedDuringTheExitStepsReplacesTheCodeOnly) {
@@ -80,7 +93,7 @@ TEST(RunVisitTest, EndRaisedDuringTheExitStepsReplacesTheCodeOnly) {
     ++calls;
     EndProgram(5);
   };
-  EXPECT_EQ(RunVisit(f.door, [] { EndProgram(1); }), 5);
+  EXPECT_EQ(RunVisit(f.door, NumberThisFile, [] { EndProgram(1); }), 5);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(f.door.ExitCode, 5);
 }
@@ -88,25 +101,27 @@ TEST(RunVisitTest, EndRaisedDuringTheExitStepsReplacesTheCodeOnly) {
 TEST(RunVisitTest, RunTimeErrorDuringTheExitStepsIsReportedByTheRunTime) {
   DoorFixture f;
   int calls = 0;
-  f.door.state.UserExit = [&calls] {
+  const RaisedHere raise{101};
+  f.door.state.UserExit = [&calls, &raise] {
     ++calls;
-    throw RunTimeError{101, {0x0B, 0x2A}};
+    raise();
   };
-  EXPECT_EQ(RunVisit(f.door, [] { EndProgram(2); }), 101);
+  EXPECT_EQ(RunVisit(f.door, NumberThisFile, [] { EndProgram(2); }), 101);
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(f.fake.view->output, "Runtime error 101 at 000B:002A.\r\n");
+  EXPECT_EQ(f.fake.view->output, "Runtime error 101 at 0012:" + HexWord(raise.where.line()) + ".\r\n");
 }
 
 TEST(RunVisitTest, RunTimeErrorNobodyLoggedIsReportedByTheRunTime) {
   DoorFixture f;  // the user exit slot still does nothing
-  EXPECT_EQ(RunVisit(f.door, [] { throw RunTimeError{2, {1, 0x10}}; }), 2);
-  EXPECT_EQ(f.fake.view->output, "Runtime error 2 at 0001:0010.\r\n");
+  const RaisedHere raise{2};
+  EXPECT_EQ(RunVisit(f.door, NumberThisFile, raise), 2);
+  EXPECT_EQ(f.fake.view->output, "Runtime error 2 at 0012:" + HexWord(raise.where.line()) + ".\r\n");
 }
 
 TEST(RunVisitTest, RunTimeErrorTheExitStepsLoggedIsNotReportedAgain) {
   DoorFixture f;
   f.door.state.UserExit = [&f] { f.door.ErrorAddr.reset(); };
-  EXPECT_EQ(RunVisit(f.door, [] { throw RunTimeError{2, {1, 0x10}}; }), 2);
+  EXPECT_EQ(RunVisit(f.door, NumberThisFile, RaisedHere{2}), 2);
   EXPECT_EQ(f.fake.view->output, "");
 }
 

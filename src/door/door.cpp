@@ -1,6 +1,7 @@
 #include <string>
 
 #include "door/door.h"
+#include "door/pc_colours.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/pc_hardware.h"
@@ -29,10 +30,10 @@ void Door::DoorInit() {
   ReadEnvSettings();
   DoorDefaults();
   // The messages of the detections and the defaults only flash before this clear.
-  platform.console.SetTextAttribute(7);
+  platform.console.SetTextAttribute(kLightGrey);
   platform.console.ClearScreen();
   DoorNewLine();
-  LocalWriteLn(0, 7, 0, kBanner);
+  LocalWriteLn(kBlack, kLightGrey, 0, kBanner);
 }
 
 void Door::ReadEnvSettings() {
@@ -62,7 +63,7 @@ void Door::DoorDefaults() {
   if (hardware.DosMajorVersion() > 2) state.ShareLoaded = hardware.SharingLoaded();
 
   state.DebugLogOn = UpperStr(Setting(*this, "KV_DEBUG", kMaxText)) == "ON";
-  if (state.DebugLogOn) LocalWriteLn(0, 15, 0, "Debugging Log enabled - KV_DEBUG.LOG");
+  if (state.DebugLogOn) LocalWriteLn(kBlack, kWhite, 0, "Debugging Log enabled - KV_DEBUG.LOG");
 }
 
 void Door::DoorExit() {

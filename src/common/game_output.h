@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "door/pc_colours.h"
+
 namespace fizz {
 
 class Door;
@@ -12,8 +14,8 @@ class GameOutput {
  public:
   explicit GameOutput(Door& door) : door_(door) {}
 
-  std::uint8_t textColor = 15;
-  std::uint8_t backColor = 0;
+  std::uint8_t textColor = kWhite;
+  std::uint8_t backColor = kBlack;
 
   void GameWriteLn(std::string_view text);
   void GameWrite(std::string_view text);

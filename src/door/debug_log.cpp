@@ -1,9 +1,9 @@
-#include "exit/debug_log.h"
+#include "door/debug_log.h"
 
 #include <string>
 
 #include "door/door.h"
-#include "exit/program_end.h"
+#include "door/program_end.h"
 #include "platform/files.h"
 
 namespace fizz {

@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "scores/file_share_check.h"
-#include "scores/scores_fixture.h"
+#include "common/file_share_check.h"
+#include "common/game_output.h"
+#include "support/door_fixture.h"
+#include "support/exit_reason_of.h"
 
 namespace fizz::testing {
 namespace {
@@ -23,11 +25,13 @@ TEST(FileShareCheckTest, FiftyFailuresAreRetriedAndTheFiftyFirstEndsTheVisit) {
       {0, 51, 0},
   };
   for (const auto& c : cases) {
-    ScoresFixture f;
+    DoorFixture f;
+    f.door.state.TimeLeft = 10000;
+    GameOutput out(f.door);
     int attempts = 0;
 
     const std::optional<int> reason = ExitReasonOf([&] {
-      OpenUnderShareCheck(f.game.out, "!FIZZ10.DAT",
+      OpenUnderShareCheck(out, "!FIZZ10.DAT",
                           [&] { return ++attempts == c.opens_on ? 0 : 2; });
     });
 
@@ -35,10 +39,10 @@ TEST(FileShareCheckTest, FiftyFailuresAreRetriedAndTheFiftyFirstEndsTheVisit) {
     EXPECT_EQ(attempts, c.attempts);
     EXPECT_EQ(reason, c.end_reason);
     if (c.end_reason) {
-      EXPECT_EQ(f.Row(1), kFirstLine + std::string(80 - kFirstLine.size(), ' '));
-      EXPECT_EQ(f.Row(2), kSecondLine + std::string(80 - kSecondLine.size(), ' '));
+      EXPECT_EQ(f.fake.ScreenRow(1), kFirstLine + std::string(80 - kFirstLine.size(), ' '));
+      EXPECT_EQ(f.fake.ScreenRow(2), kSecondLine + std::string(80 - kSecondLine.size(), ' '));
     } else {
-      EXPECT_EQ(f.LocalOutput(), "");
+      EXPECT_EQ(f.fake.view->output, "");
     }
   }
 }

@@ -1,7 +1,7 @@
-#include "game/game_output.h"
+#include "common/game_output.h"
 
 #include "door/door.h"
-#include "game/pc_colours.h"
+#include "door/pc_colours.h"
 
 namespace fizz {
 

@@ -1,0 +1,156 @@
+// The layer order, checked on the tree: no file reaches, through its includes,
+// a header of a layer above its own or of another folder on its own level.
+// The per-layer libraries catch an upward call; this catches an upward
+// include that calls nothing yet (a type, an inline function).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fizz {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Layer {
+  std::string_view folder;
+  int level;
+};
+
+// Bottom up. Folders on one level may not use each other.
+constexpr Layer kLayers[] = {
+    {"platform", 0}, {"door", 1},  {"common", 2}, {"dropfile", 3},
+    {"exit", 3},     {"scores", 3}, {"game", 4},  {"main", 5},
+};
+
+std::optional<Layer> LayerNamed(std::string_view folder) {
+  for (const Layer& layer : kLayers) {
+    if (layer.folder == folder) return layer;
+  }
+  return std::nullopt;
+}
+
+// The layer a file belongs to, by its path from the top of the tree:
+// src/<layer>/..., src/main.cpp, tests/<layer>/..., and the end-to-end tests
+// with main. The test support library's own sources are platform level;
+// its headers have no layer of their own and are judged by what they reach.
+std::optional<Layer> LayerOf(std::string_view path) {
+  const fs::path p(path);
+  auto part = p.begin();
+  if (part == p.end()) return std::nullopt;
+  const std::string top = part->string();
+  if (++part == p.end()) return std::nullopt;
+  const std::string folder = part->string();
+  if (top == "src") return LayerNamed(folder == "main.cpp" ? "main" : folder);
+  if (top != "tests") return std::nullopt;
+  if (folder == "e2e") return LayerNamed("main");
+  if (folder == "support" && p.extension() == ".cpp") return LayerNamed("platform");
+  return LayerNamed(folder);
+}
+
+// Whether a file may include (directly or not) the header, both given by
+// their paths from the top of the tree.
+bool MayInclude(std::string_view file, std::string_view header) {
+  const std::optional<Layer> own = LayerOf(file);
+  const std::optional<Layer> used = LayerOf(header);
+  if (!own || !used) return true;
+  return own->folder == used->folder || used->level < own->level;
+}
+
+TEST(IncludeOrderTest, EachLayerUsesOnlyItsOwnAndTheLowerOnes) {
+  const struct {
+    std::string_view file;
+    std::string_view header;
+    bool allowed;
+  } cases[] = {
+      {"src/door/door.h", "src/platform/platform.h", true},
+      {"src/door/door.h", "src/door/program_end.h", true},
+      {"src/door/door.h", "src/common/today.h", false},
+      {"src/door/run_visit.cpp", "src/game/source_files.h", false},
+      {"src/common/game_output.cpp", "src/door/door.h", true},
+      {"src/scores/ranking.cpp", "src/common/game_output.h", true},
+      {"src/scores/ranking.cpp", "src/game/game.h", false},
+      {"src/scores/bulletins.cpp", "src/dropfile/config.h", false},
+      {"src/dropfile/config.h", "src/scores/high_score_table.h", false},
+      {"src/exit/game_exit.cpp", "src/scores/high_scores.h", false},
+      {"src/game/game.cpp", "src/scores/high_scores.h", true},
+      {"src/game/game.h", "src/main.cpp", false},
+      {"src/main.cpp", "src/game/game.h", true},
+      {"tests/platform/files_test.cpp", "src/door/door.h", false},
+      {"tests/platform/files_test.cpp", "tests/support/fakes.h", true},
+      {"tests/support/fakes.cpp", "src/door/door.h", false},
+      {"tests/door/input_test.cpp", "src/door/door.h", true},
+      {"tests/scores/ranking_test.cpp", "src/game/game.h", false},
+      {"tests/scores/ranking_test.cpp", "tests/game/season_fixture.h", false},
+      {"tests/game/entry_test.cpp", "tests/scores/scores_fixture.h", true},
+      {"tests/e2e/visit_test.cpp", "src/game/source_files.h", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MayInclude(c.file, c.header), c.allowed) << c.file << " -> " << c.header;
+  }
+}
+
+const fs::path kTop = FIZZ_SOURCE_DIR;
+
+// The quoted includes of a file, found under src/ or tests/ as the build's
+// include paths find them; others (system headers) are left out.
+std::vector<std::string> IncludedFiles(const std::string& file) {
+  static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::vector<std::string> found;
+  std::ifstream in(kTop / file);
+  std::string line;
+  std::smatch match;
+  while (std::getline(in, line)) {
+    if (!std::regex_search(line, match, kInclude)) continue;
+    for (std::string_view root : {"src", "tests"}) {
+      const fs::path candidate = fs::path(root) / match[1].str();
+      if (fs::exists(kTop / candidate)) {
+        found.push_back(candidate.generic_string());
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+// Every header the file reaches that it may not, with the header it was
+// reached through.
+std::vector<std::string> Violations(const std::string& file) {
+  std::vector<std::string> violations;
+  std::set<std::string> seen;
+  std::vector<std::string> pending{file};
+  while (!pending.empty()) {
+    const std::string current = pending.back();
+    pending.pop_back();
+    for (const std::string& header : IncludedFiles(current)) {
+      if (!seen.insert(header).second) continue;
+      if (!MayInclude(file, header)) violations.push_back(file + " reaches " + header + " (in " + current + ")");
+      pending.push_back(header);
+    }
+  }
+  return violations;
+}
+
+TEST(IncludeOrderTest, NoFileReachesALayerAboveItsOwn) {
+  int checked = 0;
+  for (std::string_view root : {"src", "tests"}) {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kTop / root)) {
+      const fs::path& path = entry.path();
+      if (path.extension() != ".cpp" && path.extension() != ".h") continue;
+      ++checked;
+      for (const std::string& violation : Violations(fs::relative(path, kTop).generic_string())) {
+        ADD_FAILURE() << violation;
+      }
+    }
+  }
+  EXPECT_GT(checked, 0) << "no sources found under " << kTop;
+}
+
+}  // namespace
+}  // namespace fizz
