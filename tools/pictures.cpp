@@ -21,11 +21,13 @@
 #include "game/game.h"
 #include "game/source_files.h"
 #include "platform/ansi_interpreter.h"
+#include "platform/console.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "scores/score_files.h"
 #include "support/fake_platform.h"
 #include "support/game_files.h"
+#include "support/model_terminal.h"
 #include "support/scratch_dir.h"
 
 namespace fizz::testing {
@@ -93,6 +95,50 @@ std::string SampleTable() {
   return HighScoreFileText(table);
 }
 
+// The caller on the fake line: reads what the door sent whenever the door
+// waits for a key, and follows the script.
+class ScriptedCaller {
+ public:
+  ScriptedCaller(FakeFossil::Port& line, const LocalConsole& console) : line_(line), console_(console) {}
+
+  void OnIdle() {
+    terminal_.Feed(std::string_view(line_.sent).substr(seen_));
+    seen_ = line_.sent.size();
+    const std::vector<Step>& steps = Script();
+    if (Done()) return;
+    const Step& step = steps[step_];
+    for (const Place& place : step.rejected) {
+      if (Shows(place)) line_.carrier = false;
+    }
+    if (!line_.carrier || !Shows(step.wait)) return;
+    for (const auto& [name, screen] : step.pictures) {
+      pictures_[name] = screen == Screen::Caller ? terminal_.Screen() : console_.Screen();
+    }
+    for (char key : step.keys) line_.inbound.push_back(static_cast<std::uint8_t>(key));
+    if (++step_ == steps.size()) line_.carrier = false;  // every picture is taken
+  }
+
+  bool Done() const { return step_ == Script().size(); }
+  const Pictures& Taken() const { return pictures_; }
+
+ private:
+  bool Shows(const Place& place) const {
+    const int first = place.row == 0 ? 1 : place.row;
+    const int last = place.row == 0 ? kScreenRows : place.row;
+    for (int row = first; row <= last; ++row) {
+      if (terminal_.Row(row).find(place.text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  FakeFossil::Port& line_;
+  const LocalConsole& console_;
+  ModelTerminal terminal_{AnsiInterpreter::Profile::BbsTerminal, ModelTerminal::Reads::Cp437, false};
+  std::size_t seen_ = 0;
+  std::size_t step_ = 0;
+  Pictures pictures_;
+};
+
 // One visit from the given start time; the pictures, or nothing when the
 // script was given up.
 std::optional<Pictures> Visit(int start_second) {
@@ -107,42 +153,11 @@ std::optional<Pictures> Visit(int start_second) {
                   *fake.console, fake.waiter, fake.signals,     fake.hardware};
   Door door(seeded);
   Game game(door, {"fizzwell", "fizzwell.cfg"});
-
-  FakeFossil::Port& line = fake.fossil.ports[kCallerPort];
-  ScreenMemory caller_screen;
-  AnsiInterpreter caller(caller_screen, AnsiInterpreter::Profile::BbsTerminal);
-  std::size_t seen = 0;
-  std::size_t step = 0;
-  Pictures pictures;
-  bool done = false;
-
-  auto shows = [&](int row, const std::string& text) {
-    for (int r = row == 0 ? 1 : row; r <= (row == 0 ? kScreenRows : row); ++r) {
-      if (caller_screen.RowText(r).find(text) != std::string::npos) return true;
-    }
-    return false;
-  };
-  fake.waiter.on_idle = [&] {
-    caller.Feed(std::string_view(line.sent).substr(seen));
-    seen = line.sent.size();
-    const std::vector<Step>& steps = Script();
-    if (step == steps.size()) return;
-    for (const Place& place : steps[step].rejected) {
-      if (shows(place.row, place.text)) line.carrier = false;
-    }
-    if (!line.carrier || !shows(steps[step].wait.row, steps[step].wait.text)) return;
-    for (const auto& [name, screen] : steps[step].pictures) {
-      pictures[name] = screen == Screen::Caller ? caller_screen : fake.console->Screen();
-    }
-    for (char key : steps[step].keys) line.inbound.push_back(static_cast<std::uint8_t>(key));
-    if (++step == steps.size()) {
-      done = true;
-      line.carrier = false;  // every picture is taken
-    }
-  };
+  ScriptedCaller caller(fake.fossil.ports[kCallerPort], *fake.console);
+  fake.waiter.on_idle = [&] { caller.OnIdle(); };
   RunVisit(door, SourceFileNumber, [&] { game.Run(); });
-  if (!done) return std::nullopt;
-  return pictures;
+  if (!caller.Done()) return std::nullopt;
+  return caller.Taken();
 }
 
 bool Save(const std::filesystem::path& file, const ScreenMemory& screen) {
