@@ -1,26 +1,31 @@
-// The Fizzwell Stand: the real platform, one door, one visit. The program
-// stands in layers, each using only those below it: platform, door kit,
-// common (what the game-side subsystems share), then drop files, exits and
-// scores side by side, then the game, then this file.
+// The Fizzwell Stand: the real platform, one door, one visit, or a check of
+// the set-up. The program stands in layers, each using only those below it:
+// platform, door kit, common (what the game-side subsystems share), then drop
+// files, exits and scores side by side, then the game, then this file.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "door/door.h"
 #include "door/run_visit.h"
+#include "game/check.h"
 #include "game/game.h"
 #include "game/source_files.h"
 #include "platform/clock.h"
+#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/fossil.h"
 #include "platform/pc_hardware.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "platform/raw_console.h"
 #include "platform/signals.h"
 #include "platform/waiting.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Visit(const std::vector<std::string>& arguments) {
   // First made, last gone: the handlers stay until the driver has drained, so
   // a SIGTERM then cannot kill the door, and the drain sees a SIGHUP.
   fizz::ProcessSignals signals;
@@ -34,6 +39,34 @@ int main(int argc, char** argv) {
   fizz::Platform platform{clock, random, environment, *fossil, *console, waiter, signals, hardware};
 
   fizz::Door door(platform);
-  fizz::Game game(door, std::vector<std::string>(argv, argv + argc));
+  fizz::Game game(door, arguments);
   return fizz::RunVisit(door, fizz::SourceFileNumber, [&] { game.Run(); });
+}
+
+// The check's door shows nothing, waits for nothing and opens no line; its
+// report goes to standard output.
+int Check(const std::vector<std::string>& arguments) {
+  fizz::ProcessSignals signals;
+  fizz::SystemClock system_clock;
+  fizz::ManualClock clock(system_clock.Now());
+  fizz::SeededRandom random;
+  fizz::ProcessEnvironment environment;
+  std::unique_ptr<fizz::FossilDriver> fossil = fizz::MakeVirtualFossil(environment);
+  fizz::LocalConsole console(std::make_unique<fizz::NoView>(), std::make_unique<fizz::NoKeyboard>());
+  fizz::PollWaiter waiter(console, *fossil, signals);
+  fizz::ModernPc hardware;
+  fizz::Platform platform{clock, random, environment, *fossil, console, waiter, signals, hardware};
+
+  fizz::Door door(platform);
+  const fizz::CheckReport report = fizz::CheckSetUp(door, arguments);
+  fizz::WriteAllBytes(1, report.text);
+  return report.exit_code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fizz::CommandLine command = fizz::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+  if (command.check) return Check(command.arguments);
+  return Visit(command.arguments);
 }

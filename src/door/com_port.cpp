@@ -1,4 +1,5 @@
 #include "door/door.h"
+#include "door/drop_file_line.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/fossil.h"
@@ -35,11 +36,23 @@ bool InitAnswers(Door& door, std::uint16_t function, std::uint16_t dx) {
 
 }  // namespace
 
+// Handle 0 is a caller on standard input, which some BBSes give a door on a
+// pty and call a socket: both standard streams then carry the caller, as
+// with the stdio setting, even when input alone is open for reading.
+std::optional<LineSetting> DropFileLine(const DoorState& state) {
+  if (!state.DropFileDescriptor) return std::nullopt;
+  if (*state.DropFileDescriptor == 0) return LineSetting{};
+  return LineSetting{.kind = LineSetting::Kind::Descriptor, .fd = *state.DropFileDescriptor};
+}
+
 bool Door::FossilPresent() {
-  // Only now, with the drop file read, is it known whether the caller has the
-  // standard streams and the local console must keep off them.
+  // Only now, with the drop file read, is it known which line the caller is
+  // on and whether it is the standard streams, which the local console must
+  // then keep off.
+  const std::optional<LineSetting> drop_file_line = DropFileLine(state);
+  if (drop_file_line) platform.fossil.OfferDropFileLine(state.ComPort, *drop_file_line);
   platform.console.Settle(!state.LocalMode &&
-                          CallerOnStandardStreams(platform.environment, state.ComPort));
+                          CallerOnStandardStreams(platform.environment, state.ComPort, drop_file_line));
   FossilInit(state.ComPort);
   return state.FossilActive;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ class Door {
   // has failed is written off, so the farewell or the reason's message still
   // reaches the local screen and the steps are never held up.
   bool Ending = false;
+  // When set, the debug log's messages come here and the log file is left
+  // alone: a check of the set-up shows what the readers looked for.
+  std::function<void(std::string_view)> DebugTrace;
 
   // Start-up (door/door.cpp) and text helpers (door/text.cpp).
   void DoorInit();
@@ -128,6 +132,10 @@ class Door {
   // The kit's exit handler: calls the user exit slot (door/door.cpp).
   void DoorExit();
 };
+
+// The separator a path uses: a backslash for a DOS path (backslashes and no
+// slash), else a slash.
+char PathSeparatorOf(std::string_view path);
 
 // Cuts a text to the 255 characters a text can hold.
 std::string CutText(std::string text, std::size_t max = kMaxText);

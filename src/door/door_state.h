@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "door/pc_colours.h"
@@ -31,6 +32,10 @@ struct DoorState {
   std::uint8_t ComPort = 0;    // 0 = COM1 .. 3 = COM4
   std::string DropFileNode = "1";  // 2
   std::string LineNumber = "01";   // 2
+  std::string DropFilePath;  // the drop file read, its path as built from the configuration
+  // The descriptor of the caller's line as the drop file hands it over
+  // (DOOR32.SYS); a FOSSIL_COMn setting for the port still wins.
+  std::optional<int> DropFileDescriptor;
 
   // Drop-file bookkeeping.
   bool DoorSysMode = false;

@@ -15,9 +15,8 @@ bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
 
 }  // namespace
 
-bool Door::FileExists(std::string_view name) {
-  return files::SearchExists(name.substr(0, 79));
-}
+// Any length: drop directories on Unix are long absolute paths.
+bool Door::FileExists(std::string_view name) { return files::SearchExists(name); }
 
 std::string Door::ProperCase(std::string_view s) {
   std::string proper(s);
@@ -30,18 +29,24 @@ std::string Door::ProperCase(std::string_view s) {
   return proper;
 }
 
+char PathSeparatorOf(std::string_view path) {
+  return path.find('\\') != std::string_view::npos && path.find('/') == std::string_view::npos ? '\\' : '/';
+}
+
 // Makes sure the directory can be entered, and gives it with one trailing
-// backslash in place of the one trailing separator it may already have; the
-// file layer takes either separator. An empty path is the current directory
-// and gives a lone backslash.
+// separator in place of the one it may already have: a backslash for a DOS
+// path, a slash otherwise, so names built on it read as the sysop wrote the
+// directory. The file layer takes either. An empty path is the current
+// directory and gives a lone backslash.
 std::string Door::CheckDir(std::string_view path) {
+  if (path.empty()) return "\\";
   std::string dir(path);
-  if (!dir.empty() && IsSeparator(dir.back())) dir.pop_back();
+  if (IsSeparator(dir.back())) dir.pop_back();
   const std::optional<std::string> current = files::CurrentDirectory();
   if (!current) EndProgram(exit_reason::kDirectoryError);
   if (!files::ChangeDirectory(dir)) DirError(dir);
   files::ChangeDirectory(*current);
-  return dir + "\\";
+  return dir + PathSeparatorOf(path);
 }
 
 void Door::DirError(std::string_view path) {

@@ -20,11 +20,13 @@ constexpr std::int16_t kNormal = 0;
 constexpr std::int16_t kCarrierLost = 1;
 constexpr std::int16_t kTimeUsedUp = 2;
 constexpr std::int16_t kInactive = 3;
+constexpr std::int16_t kDorinfoNotFound = 4;
 constexpr std::int16_t kDirectoryError = 6;
 constexpr std::int16_t kTransmitTimeOut = 7;
 constexpr std::int16_t kForcedOut = 8;
 constexpr std::int16_t kDoorSysNotFound = 9;
 constexpr std::int16_t kNoConfigFile = 10;
+constexpr std::int16_t kNoCallerLine = 11;  // DOOR32.SYS names no line and no setting does
 constexpr std::int16_t kNoAnsi = 75;
 constexpr std::int16_t kForcedExit = 77;
 }  // namespace exit_reason

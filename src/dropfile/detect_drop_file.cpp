@@ -6,6 +6,8 @@
 #include "common/file_share_check.h"
 #include "door/door.h"
 #include "door/program_end.h"
+#include "dropfile/drop_lines.h"
+#include "dropfile/translations.h"
 #include "platform/files.h"
 
 namespace fizz {
@@ -20,23 +22,25 @@ struct TypeName {
   DropFileType type;
 };
 
-constexpr std::array<TypeName, 15> kTypeNames = {{
+constexpr std::array<TypeName, 6> kTypeNames = {{
     {"DOOR.SYS", DropFileType::DoorSys},
-    {"DORINFO1.DEF", DropFileType::Dorinfo},
-    {"DORINFO2.DEF", DropFileType::Dorinfo},
-    {"DORINFO3.DEF", DropFileType::Dorinfo},
-    {"DORINFO4.DEF", DropFileType::Dorinfo},
-    {"DORINFO5.DEF", DropFileType::Dorinfo},
-    {"DORINFO6.DEF", DropFileType::Dorinfo},
-    {"DORINFO7.DEF", DropFileType::Dorinfo},
-    {"DORINFO8.DEF", DropFileType::Dorinfo},
-    {"DORINFO9.DEF", DropFileType::Dorinfo},
-    {"DORINFOX.DEF", DropFileType::Dorinfo},
+    {"DOOR32.SYS", DropFileType::Door32},
     {"SFDOORS.DAT", DropFileType::SfDoors},
     {"CURRUSER.BBS", DropFileType::CurrUser},
     {"CALLINFO.BBS", DropFileType::CallInfo},
     {"CHAIN.TXT", DropFileType::ChainTxt},
 }};
+
+// DORINFOn.DEF with n one digit or letter: multi-node BBSes number the file
+// by node, and past node 9 go on with 0 and the letters.
+bool IsDorinfoName(std::string_view name) {
+  constexpr std::string_view kHead = "DORINFO";
+  constexpr std::string_view kTail = ".DEF";
+  if (name.size() != kHead.size() + 1 + kTail.size()) return false;
+  if (!name.starts_with(kHead) || !name.ends_with(kTail)) return false;
+  const char n = name[kHead.size()];
+  return (n >= '0' && n <= '9') || (n >= 'A' && n <= 'Z');
+}
 
 std::array<std::string, kConfigLines + 1> ReadConfigLines(GameOutput& out, std::string_view name) {
   files::TextReader reader;
@@ -53,6 +57,7 @@ bool BulletinOn(std::string_view line) { return !line.empty() && line != "NONE";
 }  // namespace
 
 DropFileType DropFileTypeOf(std::string_view type_line) {
+  if (IsDorinfoName(type_line)) return DropFileType::Dorinfo;
   for (const TypeName& entry : kTypeNames) {
     if (entry.name == type_line) return entry.type;
   }
@@ -64,28 +69,33 @@ void DetectDropFile(Door& door, GameOutput& out, const std::vector<std::string>&
   if (arguments.size() < 2) EndProgram(exit_reason::kNoConfigFile);
   setup.configName = arguments[1];
 
-  std::array<std::string, kConfigLines + 1> line = ReadConfigLines(out, setup.configName);
-  for (std::size_t n = 3; n <= 5; ++n) line[n] = Door::UpperStr(line[n]);
+  const std::array<std::string, kConfigLines + 1> line = ReadConfigLines(out, setup.configName);
 
+  // The bulletins keep the names as configured, so a new one is created with
+  // the name the BBS looks for; the upper case serves the NONE check, and the
+  // file layer finds an old one in any case.
   BulletinSettings& bulletins = setup.bulletins;
   bulletins.bbsBull = line[4];
   bulletins.ascBull = line[5];
-  bulletins.bbsBullOn = BulletinOn(line[4]);
-  bulletins.ascBullOn = BulletinOn(line[5]);
+  bulletins.bbsBullOn = BulletinOn(Door::UpperStr(line[4]));
+  bulletins.ascBullOn = BulletinOn(Door::UpperStr(line[5]));
 
-  const DropFileType type = DropFileTypeOf(line[3]);
+  const std::string type_name = Door::UpperStr(line[3]);
+  const DropFileType type = DropFileTypeOf(type_name);
   if (type == DropFileType::Unlisted) return;
 
-  door.state.DoorSysMode = type != DropFileType::Dorinfo;
+  setup.type = type;
+  setup.typeName = type_name;
+  door.state.DoorSysMode = type != DropFileType::Dorinfo && type != DropFileType::Door32;
   door.state.LineNumber = CutText(line[1], kNodeLength);
   door.state.DropFileNode = door.state.LineNumber;
   setup.dropFileDir = line[2];
 
-  // The foreign formats are recognised, but their translation into a DOOR.SYS
-  // is not built: without it there is no drop file to read.
-  if (type != DropFileType::DoorSys && type != DropFileType::Dorinfo) {
-    RaiseRunTimeError(files::kFileNotFound);
-  }
+  const std::string_view source = TranslationSourceName(type);
+  if (source.empty()) return;
+  setup.sourcePath = InDirectory(setup.dropFileDir, source);
+  setup.work = ReadTranslation(door, type, setup.sourcePath);
+  setup.dropFileTranslated = true;
 }
 
 }  // namespace fizz

@@ -7,20 +7,21 @@
 #include "door/debug_log.h"
 #include "door/door.h"
 #include "door/program_end.h"
+#include "dropfile/door32.h"
+#include "dropfile/dorinfo.h"
+#include "dropfile/drop_lines.h"
+#include "dropfile/multi_node.h"
 #include "dropfile/numeric_line.h"
-#include "platform/files.h"
 
 namespace fizz {
 
 namespace {
 
 constexpr std::size_t kGapLines = 21;
-constexpr std::size_t kRemoteAccessLines = 6;
+constexpr std::size_t kLongLayoutLines = 20;
 constexpr std::size_t kNameLength = 35;
 constexpr std::size_t kBaudLength = 35;
 constexpr std::string_view kBaudSuffix = " BAUD,N,8,1";
-
-using DoorSysLines = std::array<std::string, kGapLines + 1>;  // lines 1..21
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -36,63 +37,53 @@ std::string BaudFrom(std::string_view speed_line) {
   return CutText(std::string(speed_line) + std::string(kBaudSuffix), kBaudLength);
 }
 
-void ApplyGapPcBoard(DoorState& s, const DoorSysLines& line) {
+void ApplyGapPcBoard(DoorState& s, const std::vector<std::string>& line) {
   SetCommonFields(s, line[10]);
-  ReadGapPort(s, line[1]);
+  ReadComPort(s, line[1]);
   s.BaudText = BaudFrom(line[5]);
-  s.TimeLeft = LowWord(ReadNumericLine(line[19]));
+  s.TimeLeft = CappedMinutes(ReadDropNumber(line[19]), s.TimeLeft);
   s.AnsiMode = StartsWith(line[20], "GR") ? 1 : 0;
   s.UserLocation = line[11];
-  s.SecurityLevel = static_cast<std::uint16_t>(ReadNumericLine(line[15]));
+  s.SecurityLevel = CappedSecurity(ReadDropNumber(line[15]));
 }
 
-void ApplyRemoteAccess(DoorState& s, const DoorSysLines& line) {
+void ApplyRemoteAccess(DoorState& s, const std::vector<std::string>& line) {
   SetCommonFields(s, line[1]);
-  s.ComPort = LowByte(ReadNumericLine(line[2]));
+  s.ComPort = LowByte(static_cast<std::int32_t>(ReadDropNumber(line[2])));
   s.LocalMode = s.ComPort == 0;
   s.BaudText = BaudFrom(line[3]);
-  s.TimeLeft = LowWord(ReadNumericLine(line[4]));
+  s.TimeLeft = CappedMinutes(ReadDropNumber(line[4]), s.TimeLeft);
   s.AnsiMode = StartsWith(line[5], "G") ? 1 : 0;
   s.UserLocation = "Unknown";
   s.SecurityLevel = 0;
 }
 
-void ReadDoorSys(Door& door, const std::string& name) {
-  files::TextReader reader;
-  if (const int error = reader.Open(name, files::LineEnds::Any); error != 0) {
-    RaiseRunTimeError(static_cast<std::int16_t>(error));
+void ReadDoorSys(Door& door, std::string_view dir) {
+  std::string name = "door.sys";
+  if (!dir.empty()) {
+    name = door.CheckDir(dir) + name;
+    DebugLog(door, "Looking for " + name);
   }
-  DoorSysLines line{};
-  line[1] = reader.ReadLine();
-  const DoorSysLayout layout = DoorSysLayoutOf(line[1]);
-  const bool gap = layout == DoorSysLayout::GapPcBoard;
-  DebugLog(door, gap ? "Door.Sys is a GAP/PCBoard Style" : "Door.Sys is RemoteAccess Style");
-  const std::size_t last = gap ? kGapLines : kRemoteAccessLines;
-  for (std::size_t n = 2; n <= last; ++n) line[n] = reader.ReadLine();
-  if (reader.Error() != 0) RaiseRunTimeError(static_cast<std::int16_t>(reader.Error()));
-  reader.Close();
-
-  if (gap) {
-    ApplyGapPcBoard(door.state, line);
-  } else {
-    ApplyRemoteAccess(door.state, line);
+  if (!door.FileExists(name)) {
+    DebugLog(door, "Could not find " + name);
+    EndProgram(exit_reason::kDoorSysNotFound);
   }
+  door.state.DropFilePath = name;
+  const DropLines lines = ReadDropLines(name, kGapLines);
+  ApplyDoorSys(door, lines.line, lines.present);
   DebugLog(door, "Succesfully read Door.Sys");
 }
 
-// After a DOOR.SYS the node look-up has nothing to do but forget any old
-// message file name.
-void MultiNodeStep(Door& door) { door.state.MessageFileName.clear(); }
-
 }  // namespace
 
-DoorSysLayout DoorSysLayoutOf(std::string_view first_line) {
+DoorSysLayout DoorSysLayoutOf(std::string_view first_line, std::size_t line_count) {
+  if (line_count >= kLongLayoutLines) return DoorSysLayout::GapPcBoard;
   return first_line.size() >= 5 && first_line[4] == ':' ? DoorSysLayout::GapPcBoard
                                                         : DoorSysLayout::RemoteAccess;
 }
 
-void ReadGapPort(DoorState& state, std::string_view line) {
-  constexpr std::array<std::string_view, 5> kPorts = {"COM0:", "COM1:", "COM2:", "COM3:", "COM4:"};
+void ReadComPort(DoorState& state, std::string_view line) {
+  constexpr std::array<std::string_view, 5> kPorts = {"COM0", "COM1", "COM2", "COM3", "COM4"};
   for (std::size_t n = 0; n < kPorts.size(); ++n) {
     if (line.find(kPorts[n]) == std::string_view::npos) continue;
     state.LocalMode = n == 0;
@@ -101,21 +92,26 @@ void ReadGapPort(DoorState& state, std::string_view line) {
   }
 }
 
-void GetDorinfo(Door& door, [[maybe_unused]] std::string_view node, std::string_view dir) {
-  // The DORINFO1.DEF reader (the one that uses the node) is not built yet:
-  // without it there is no drop file to read.
-  if (!door.state.DoorSysMode) RaiseRunTimeError(files::kFileNotFound);
+void ApplyDoorSys(Door& door, const std::vector<std::string>& line, std::size_t line_count) {
+  const bool gap = DoorSysLayoutOf(line[1], line_count) == DoorSysLayout::GapPcBoard;
+  DebugLog(door, gap ? "Door.Sys is a GAP/PCBoard Style" : "Door.Sys is RemoteAccess Style");
+  if (gap) {
+    ApplyGapPcBoard(door.state, line);
+  } else {
+    ApplyRemoteAccess(door.state, line);
+  }
+}
 
-  std::string name = "door.sys";
-  if (!dir.empty()) {
-    name = door.CheckDir(CutText(std::string(dir))) + name;
-    DebugLog(door, "Looking for " + name);
+void GetDorinfo(Door& door, [[maybe_unused]] std::string_view node, std::string_view dir,
+                std::string_view type_name) {
+  const std::string kept_dir(dir);
+  if (type_name == "DOOR32.SYS") {
+    ReadDoor32Sys(door, kept_dir);
+  } else if (door.state.DoorSysMode) {
+    ReadDoorSys(door, kept_dir);
+  } else {
+    ReadDorinfo(door, kept_dir, type_name);
   }
-  if (!door.FileExists(name)) {
-    DebugLog(door, "Could not find " + name);
-    EndProgram(exit_reason::kDoorSysNotFound);
-  }
-  ReadDoorSys(door, name);
 
   if (door.state.StatusLineOn) door.DoorStatusLine();
   MultiNodeStep(door);

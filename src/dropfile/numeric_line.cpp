@@ -1,5 +1,7 @@
 #include "dropfile/numeric_line.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace fizz {
@@ -20,15 +22,23 @@ std::optional<std::uint32_t> DigitValue(char ch, std::uint32_t base) {
   return digit;
 }
 
-}  // namespace
+constexpr std::uint64_t kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
-std::int32_t ReadNumericLine(std::string_view line) {
-  std::size_t i = line.find_first_not_of(' ');
-  if (i == std::string_view::npos) return 0;
-
+// A number as the rule reads it: its low 32 bits, and its value held at the
+// largest 64-bit one when it grows beyond.
+struct ParsedNumber {
+  std::uint32_t low = 0;
+  std::uint64_t capped = 0;
   bool negative = false;
+};
+
+std::optional<ParsedNumber> ParseNumber(std::string_view line) {
+  std::size_t i = line.find_first_not_of(' ');
+  if (i == std::string_view::npos) return std::nullopt;
+
+  ParsedNumber number;
   if (line[i] == '+' || line[i] == '-') {
-    negative = line[i] == '-';
+    number.negative = line[i] == '-';
     ++i;
   }
   std::uint32_t base = 10;
@@ -36,18 +46,54 @@ std::int32_t ReadNumericLine(std::string_view line) {
     base = 16;
     ++i;
   }
-  if (i == line.size()) return 0;
+  if (i == line.size()) return std::nullopt;
 
-  // Unsigned arithmetic wraps, which keeps exactly the low bits of a value too
-  // large for 32 bits.
-  std::uint32_t value = 0;
   for (; i < line.size(); ++i) {
     const std::optional<std::uint32_t> digit = DigitValue(line[i], base);
-    if (!digit) return 0;
-    value = value * base + *digit;
+    if (!digit) return std::nullopt;
+    // Unsigned arithmetic wraps, which keeps exactly the low bits of a value
+    // too large for 32 bits.
+    number.low = number.low * base + *digit;
+    number.capped = number.capped > (kLargest - *digit) / base ? kLargest : number.capped * base + *digit;
   }
-  if (negative) value = 0u - value;
+  return number;
+}
+
+}  // namespace
+
+std::int32_t ReadNumericLine(std::string_view line) {
+  const std::optional<ParsedNumber> number = ParseNumber(line);
+  if (!number) return 0;
+  const std::uint32_t value = number->negative ? 0u - number->low : number->low;
   return static_cast<std::int32_t>(value);
+}
+
+std::string TrimLeft(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string() : std::string(s.substr(first));
+}
+
+std::string TrimRight(std::string_view s) {
+  const std::size_t last = s.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string() : std::string(s.substr(0, last + 1));
+}
+
+std::string TrimBlanks(std::string_view s) { return TrimLeft(TrimRight(s)); }
+
+std::int64_t ReadDropNumber(std::string_view line) {
+  const std::optional<ParsedNumber> number = ParseNumber(TrimRight(line));
+  if (!number) return 0;
+  const auto value = static_cast<std::int64_t>(number->capped);
+  return number->negative ? -value : value;
+}
+
+std::int16_t CappedMinutes(std::int64_t minutes, std::int16_t unchanged) {
+  if (minutes < 0) return unchanged;
+  return static_cast<std::int16_t>(std::min<std::int64_t>(minutes, std::numeric_limits<std::int16_t>::max()));
+}
+
+std::uint16_t CappedSecurity(std::int64_t level) {
+  return static_cast<std::uint16_t>(std::clamp<std::int64_t>(level, 0, std::numeric_limits<std::uint16_t>::max()));
 }
 
 }  // namespace fizz

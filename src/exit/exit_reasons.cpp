@@ -17,7 +17,7 @@ struct ExitReasonRow {
 
 // The exit reasons the kit and the game raise. Code 0 shows the farewell
 // instead of a message; 10 is logged by its number, as it always was.
-constexpr std::array<ExitReasonRow, 11> kExitReasons = {{
+constexpr std::array<ExitReasonRow, 12> kExitReasons = {{
     {0, "Normal Termination", {}},
     {1, "Carrier Lost", {"Carrier lost.  Returning to BBS."}},
     {2, "Time Limit Exceeded", {"Time limit exceeded.  Returning to BBS."}},
@@ -29,6 +29,8 @@ constexpr std::array<ExitReasonRow, 11> kExitReasons = {{
     {8, "Forced Exit via RAXIT Semaphore", {"RAXIT Semaphore forced Exit"}},
     {9, "Cannot Find Door.Sys", {"DOOR.SYS file not found.  Check COMMAND line / CFG File."}},
     {10, "10", {"Error in your COMMAND line.  Config file not found.", "More details are in the DOC files."}},
+    // No caller can be reached to read a message.
+    {11, "No Caller Line: Door32.Sys Handle -1 And No FOSSIL_COM1", {}},
 }};
 
 const ExitReasonRow* FindReason(int code) {

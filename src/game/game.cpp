@@ -7,6 +7,7 @@
 #include "door/program_end.h"
 #include "dropfile/detect_drop_file.h"
 #include "dropfile/get_dorinfo.h"
+#include "dropfile/translations.h"
 #include "exit/game_exit.h"
 #include "scores/high_scores.h"
 
@@ -31,7 +32,8 @@ Game::Game(Door& door_in, std::vector<std::string> arguments_in)
   ComposeStatusTexts();
 
   DetectDropFile(door, out, arguments, setup);
-  GetDorinfo(door, door.state.DropFileNode, setup.dropFileDir);
+  if (setup.dropFileTranslated) WriteDoorSys(door, setup);
+  GetDorinfo(door, door.state.DropFileNode, setup.dropFileDir, setup.typeName);
   ComposeStatusTexts();
 
   if (!door.FossilPresent()) {

@@ -31,6 +31,12 @@ constexpr std::string_view kSourceFiles[] = {
     "scores/bulletins.cpp",
     "scores/table_lock.cpp",
     "door/show_file.cpp",
+    "dropfile/drop_lines.cpp",
+    "dropfile/translations.cpp",
+    "dropfile/dorinfo.cpp",
+    "dropfile/multi_node.cpp",
+    "dropfile/door32.cpp",
+    "game/check.cpp",
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,15 @@ std::string HostPath(std::string_view dos_name) {
   return path;
 }
 
+std::string FullPath(std::string_view dos_name) {
+  std::filesystem::path path(HostPath(dos_name));
+  if (path.is_relative()) {
+    const std::optional<std::string> current = CurrentDirectory();
+    if (current) path = std::filesystem::path(*current) / path;
+  }
+  return path.lexically_normal().string();
+}
+
 bool SearchExists(std::string_view dos_pattern) {
   const std::size_t split = dos_pattern.find_last_of("\\/");
   const std::string_view name = split == std::string_view::npos ? dos_pattern : dos_pattern.substr(split + 1);
@@ -401,6 +411,24 @@ void TextReader::Close() {
   close(state_->fd);
   delete state_;
   state_ = nullptr;
+}
+
+int ReadWholeFile(std::string_view dos_name, std::string& content) {
+  content.clear();
+  const std::string path = HostPath(dos_name);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return DosErrorCode(errno, path);
+  std::array<char, 4096> chunk{};
+  int result = 0;
+  for (;;) {
+    const ssize_t got = read(fd, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) result = errno == EISDIR ? kAccessDenied : kDiskReadError;
+    if (got <= 0) break;
+    content.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return result;
 }
 
 // ---- writing files ------------------------------------------------------

@@ -23,6 +23,9 @@ constexpr int kBadNumericFormat = 106;
 // Gives the host path to use (the name as given when nothing matches).
 std::string HostPath(std::string_view dos_name);
 
+// The host path as an absolute one, for messages that name a file in full.
+std::string FullPath(std::string_view dos_name);
+
 // A directory search with every attribute allowed; '*' and '?' may appear in
 // the last component.
 bool SearchExists(std::string_view dos_pattern);
@@ -69,6 +72,9 @@ class TextReader {
   struct State;
   State* state_ = nullptr;
 };
+
+// Reads a whole file as bytes; 0 or a DOS error code.
+int ReadWholeFile(std::string_view dos_name, std::string& content);
 
 // Creates or empties the file and writes the content; 0 or an error code.
 int WriteFile(std::string_view dos_name, std::string_view content);

@@ -32,6 +32,7 @@ using Steady = std::chrono::steady_clock;
 struct Port {
   LineSetting setting;
   CharsetSetting charset = CharsetSetting::Default;
+  bool named = false;  // a FOSSIL_COMn setting chose the line
   std::unique_ptr<Line> line;  // set once the port is initialised
   bool carrier = false;
   bool stalled = false;  // a transmit gave up on this line
@@ -74,6 +75,7 @@ class VirtualFossil final : public FossilDriver {
     for (std::size_t i = 0; i < kPorts; ++i) {
       ports_[i].setting = LineSettingFor(environment, static_cast<int>(i));
       ports_[i].charset = CharsetSettingFor(environment, static_cast<int>(i));
+      ports_[i].named = NamedLineSetting(environment, static_cast<int>(i)).has_value();
     }
   }
 
@@ -120,6 +122,12 @@ class VirtualFossil final : public FossilDriver {
       Flush(port);
       port.fetch_due = true;  // what woke the wait is read at the next poll
     }
+  }
+
+  void OfferDropFileLine(int port, const LineSetting& line) override {
+    if (port < 0 || port >= static_cast<int>(kPorts)) return;
+    Port& chosen = ports_[static_cast<std::size_t>(port)];
+    if (!chosen.named && !chosen.line) chosen.setting = line;
   }
 
   int WaitHandle() const override {
@@ -317,9 +325,10 @@ std::unique_ptr<FossilDriver> MakeVirtualFossil(const Environment& environment) 
 
 // Without a driver the caller cannot be anywhere, and the sysop must see the
 // warning on the local console.
-bool CallerOnStandardStreams(const Environment& environment, int port) {
+bool CallerOnStandardStreams(const Environment& environment, int port,
+                             const std::optional<LineSetting>& from_drop_file) {
   if (port < 0 || port >= static_cast<int>(kPorts) || NoDriverLoaded(environment)) return false;
-  return OnStandardStreams(LineSettingFor(environment, port));
+  return OnStandardStreams(PortLineSetting(environment, port, from_drop_file));
 }
 
 }  // namespace fizz

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+
+#include "platform/line.h"
 
 namespace fizz {
 
@@ -54,6 +57,10 @@ class FossilDriver {
   // output back to send it in blocks sends it now, so the caller sees the
   // prompt being waited on.
   virtual void BeforeWait() {}
+  // The line a drop file hands over for a port (DOOR32.SYS gives the
+  // caller's descriptor), offered before the port is initialised. A port
+  // whose setting names a line keeps that one.
+  virtual void OfferDropFileLine(int /*port*/, const LineSetting& /*line*/) {}
 };
 
 // The driver behind each port is the line the setting FOSSIL_COM1..FOSSIL_COM4
@@ -62,6 +69,7 @@ std::unique_ptr<FossilDriver> MakeVirtualFossil(const Environment& environment);
 
 // True when the caller's port is the standard streams, so the local console
 // must stay off them.
-bool CallerOnStandardStreams(const Environment& environment, int port);
+bool CallerOnStandardStreams(const Environment& environment, int port,
+                             const std::optional<LineSetting>& from_drop_file);
 
 }  // namespace fizz

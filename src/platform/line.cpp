@@ -161,10 +161,17 @@ class DescriptorLine final : public Line {
   bool released_ = false;
 };
 
-std::unique_ptr<Line> OpenStandardStreams() {
+bool StandardStreamsUsable() {
   const int in_mode = AccessMode(STDIN_FILENO);
   const int out_mode = AccessMode(STDOUT_FILENO);
-  if (in_mode < 0 || in_mode == O_WRONLY || out_mode < 0 || out_mode == O_RDONLY) return nullptr;
+  return in_mode >= 0 && in_mode != O_WRONLY && out_mode >= 0 && out_mode != O_RDONLY;
+}
+
+// One descriptor carries both directions, so it must be open for both.
+bool DescriptorUsable(int fd) { return fd >= 0 && AccessMode(fd) == O_RDWR; }
+
+std::unique_ptr<Line> OpenStandardStreams() {
+  if (!StandardStreamsUsable()) return nullptr;
   std::vector<SavedDescriptor> saved;
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO}) {
     std::optional<SavedDescriptor> taken = TakeOver(fd);
@@ -177,9 +184,8 @@ std::unique_ptr<Line> OpenStandardStreams() {
   return std::make_unique<DescriptorLine>(std::move(saved), STDIN_FILENO, STDOUT_FILENO, true);
 }
 
-// One descriptor carries both directions, so it must be open for both.
 std::unique_ptr<Line> OpenDescriptor(int fd) {
-  if (fd < 0 || AccessMode(fd) != O_RDWR) return nullptr;
+  if (!DescriptorUsable(fd)) return nullptr;
   std::optional<SavedDescriptor> taken = TakeOver(fd);
   if (!taken) return nullptr;
   return std::make_unique<DescriptorLine>(std::vector<SavedDescriptor>{*taken}, fd, fd, false);
@@ -195,9 +201,32 @@ std::optional<int> DescriptorNumber(std::string_view digits) {
 }  // namespace
 
 LineSetting LineSettingFor(const Environment& environment, int port) {
+  return NamedLineSetting(environment, port).value_or(LineSetting{});
+}
+
+LineSetting PortLineSetting(const Environment& environment, int port,
+                            const std::optional<LineSetting>& from_drop_file) {
+  if (std::optional<LineSetting> named = NamedLineSetting(environment, port)) return *named;
+  return from_drop_file.value_or(LineSetting{});
+}
+
+bool LineIsThere(const LineSetting& setting) {
+  switch (setting.kind) {
+    case LineSetting::Kind::StandardStreams:
+      return StandardStreamsUsable();
+    case LineSetting::Kind::Descriptor:
+      return DescriptorUsable(setting.fd);
+    case LineSetting::Kind::None:
+    case LineSetting::Kind::NotAvailable:
+      break;
+  }
+  return false;
+}
+
+std::optional<LineSetting> NamedLineSetting(const Environment& environment, int port) {
   const std::optional<std::string> value = environment.Get("FOSSIL_COM" + std::to_string(port + 1));
+  if (!value || value->empty()) return std::nullopt;
   LineSetting setting;
-  if (!value || value->empty()) return setting;
   const std::string lower = AsciiLower(*value);
   if (lower == "stdio") return setting;
   if (lower == "none") {

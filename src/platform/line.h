@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -50,6 +51,16 @@ struct LineSetting {
 
 // The setting for port 0..3 (FOSSIL_COM1..FOSSIL_COM4).
 LineSetting LineSettingFor(const Environment& environment, int port);
+// The same, or nothing when no setting names the port's line.
+std::optional<LineSetting> NamedLineSetting(const Environment& environment, int port);
+
+// The line a port uses: the one its setting names; else the one the drop file
+// handed over (DOOR32.SYS); else the standard streams.
+LineSetting PortLineSetting(const Environment& environment, int port,
+                            const std::optional<LineSetting>& from_drop_file);
+
+// Whether the line could be opened now, without taking it over.
+bool LineIsThere(const LineSetting& setting);
 
 // Opens the line, or nothing when it cannot be opened.
 std::unique_ptr<Line> OpenLine(const LineSetting& setting);

@@ -40,6 +40,33 @@ struct FossilTest : DoorFixture, ::testing::Test {
   }
 };
 
+// DOOR32.SYS's descriptor goes to the driver before the port opens; handle 0
+// is the standard streams.
+TEST_F(FossilTest, FossilPresentOffersTheDropFilesLine) {
+  const struct {
+    std::optional<int> descriptor;
+    std::vector<std::pair<int, LineSetting::Kind>> offered;
+  } cases[] = {
+      {std::nullopt, {}},
+      {7, {{0, LineSetting::Kind::Descriptor}}},
+      {0, {{0, LineSetting::Kind::StandardStreams}}},
+  };
+  for (const auto& c : cases) {
+    DoorFixture f;
+    f.door.state.LocalMode = false;
+    f.door.state.DropFileDescriptor = c.descriptor;
+    EXPECT_TRUE(f.door.FossilPresent());
+    std::vector<std::pair<int, LineSetting::Kind>> offered;
+    for (const auto& [port, line] : f.fake.fossil.offered) {
+      offered.emplace_back(port, line.kind);
+      if (line.kind == LineSetting::Kind::Descriptor) {
+        EXPECT_EQ(line.fd, *c.descriptor);
+      }
+    }
+    EXPECT_EQ(offered, c.offered) << c.descriptor.value_or(-1);
+  }
+}
+
 TEST_F(FossilTest, LocalModeNeverCallsTheDriver) {
   EXPECT_TRUE(door.FossilPresent());
   EXPECT_TRUE(door.state.FossilActive);

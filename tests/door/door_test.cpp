@@ -35,14 +35,14 @@ TEST_F(StartupTest, OutbuffOnLeavesFlowControlToTheDriver) {
   }
 }
 
-TEST_F(StartupTest, RasemNamesTheSemaphoreDirectoryWithOneTrailingBackslash) {
+TEST_F(StartupTest, RasemNamesTheSemaphoreDirectoryWithOneTrailingSeparator) {
   ScratchDir dir;
   std::filesystem::create_directory(dir.path() / "RA");
   const std::string ra = (dir.path() / "RA").string();
   const struct {
     const char* value;
     std::string semaphore_dir;
-  } cases[] = {{nullptr, ""}, {"", ""}, {"RA", "RA\\"}, {"RA\\", "RA\\"}, {"RA/", "RA\\"}, {"\\", ""}};
+  } cases[] = {{nullptr, ""}, {"", ""}, {"RA", "RA/"}, {"RA\\", "RA\\"}, {"RA/", "RA/"}, {"\\", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(unset)");
     fake.environment.values.clear();
@@ -52,7 +52,7 @@ TEST_F(StartupTest, RasemNamesTheSemaphoreDirectoryWithOneTrailingBackslash) {
   }
   Set("RASEM", ra);
   door.ReadEnvSettings();
-  EXPECT_EQ(door.state.SemaphoreDir, ra + "\\");
+  EXPECT_EQ(door.state.SemaphoreDir, ra + "/");
 }
 
 TEST_F(StartupTest, RasemNamingAMissingDirectoryEndsWithReasonSix) {

@@ -39,21 +39,23 @@ class CheckDirTest : public ::testing::Test, protected DoorFixture {
   ScratchDir dir;
 };
 
-TEST_F(CheckDirTest, GivesTheDirectoryWithOneTrailingSeparatorSwappedForABackslash) {
+// A DOS path keeps its backslashes; any other gets a slash, as the OS spells it.
+TEST_F(CheckDirTest, GivesTheDirectoryWithOneTrailingSeparatorOfItsOwnKind) {
   const std::string bbs = (dir.path() / "BBS").string();
   const struct {
     std::string in;
     std::string out;
   } cases[] = {
-      {"BBS", "BBS\\"},
+      {"BBS", "BBS/"},
       {"BBS\\", "BBS\\"},
-      {"BBS/", "BBS\\"},
+      {"BBS/", "BBS/"},
       {"BBS\\\\", "BBS\\\\"},  // only one separator goes
       {"bbs\\node1", "bbs\\node1\\"},
+      {"bbs/node1\\", "bbs/node1/"},
       {"", "\\"},
       {"\\", "\\"},
-      {bbs, bbs + "\\"},
-      {bbs + "//", bbs + "/\\"},
+      {bbs, bbs + "/"},
+      {bbs + "//", bbs + "//"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(door.CheckDir(c.in), c.out) << c.in;

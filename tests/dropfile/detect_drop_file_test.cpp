@@ -42,7 +42,11 @@ TEST(DetectDropFileTest, ConfigurationChoosesTheDropFile) {
       {"line 1 cut to two characters", "123\r\nX\r\nDOOR.SYS\r\n", true, "12", "12", "X"},
       {"trailing blank is unlisted", "3\r\nC:\\BBS\r\nDOOR.SYS \r\n", true, "01", "1", ""},
       {"a path is unlisted", "3\r\nC:\\BBS\r\nC:\\BBS\\DOOR.SYS\r\n", true, "01", "1", ""},
-      {"DORINFO0.DEF is unlisted", "3\r\nC:\\BBS\r\nDORINFO0.DEF\r\n", true, "01", "1", ""},
+      {"DORINFO0.DEF for node 10", "10\r\nC:\\BBS\r\nDORINFO0.DEF\r\n", false, "10", "10", "C:\\BBS"},
+      {"dorinfoa.def for node 11", "11\r\n/bbs\r\ndorinfoa.def\r\n", false, "11", "11", "/bbs"},
+      {"DORINFO10.DEF is unlisted", "3\r\nC:\\BBS\r\nDORINFO10.DEF\r\n", true, "01", "1", ""},
+      {"DORINFO#.DEF is unlisted", "3\r\nC:\\BBS\r\nDORINFO#.DEF\r\n", true, "01", "1", ""},
+      {"door32.sys", "2\n/home/bbs/node2\ndoor32.sys\n", false, "2", "2", "/home/bbs/node2"},
       {"short file", "3\r\n", true, "01", "1", ""},
       {"LF line ends", "6\nC:\\BBS\nDOOR.SYS\n", true, "6", "6", "C:\\BBS"},
       {"CR line ends", "7\rC:\\BBS\rDOOR.SYS\r", true, "7", "7", "C:\\BBS"},
@@ -63,7 +67,8 @@ TEST(DetectDropFileTest, ConfigurationChoosesTheDropFile) {
   }
 }
 
-TEST(DetectDropFileTest, BulletinLinesAreUpperCasedAndNoneOrEmptyIsOff) {
+// The names stay as configured, so a new bulletin gets the name the BBS shows.
+TEST(DetectDropFileTest, BulletinNamesStayAsConfiguredAndNoneInAnyCaseOrEmptyIsOff) {
   const struct {
     const char* lines;
     const char* bbs_bull;
@@ -71,9 +76,9 @@ TEST(DetectDropFileTest, BulletinLinesAreUpperCasedAndNoneOrEmptyIsOff) {
     const char* asc_bull;
     bool asc_on;
   } cases[] = {
-      {"bull.txt\r\nC:\\Bbs\\Bull.Ans\r\n", "BULL.TXT", true, "C:\\BBS\\BULL.ANS", true},
+      {"bull.txt\r\nC:\\Bbs\\Bull.Ans\r\n", "bull.txt", true, "C:\\Bbs\\Bull.Ans", true},
       {"NONE\r\n\r\n", "NONE", false, "", false},
-      {"none\r\nNone\r\n", "NONE", false, "NONE", false},
+      {"none\r\nNone\r\n", "none", false, "None", false},
       {"", "", false, "", false},
       {" NONE\r\nNONE \r\n", " NONE", true, "NONE ", true},
   };
@@ -90,7 +95,7 @@ TEST(DetectDropFileTest, BulletinLinesAreUpperCasedAndNoneOrEmptyIsOff) {
   }
 }
 
-TEST(DetectDropFileTest, ForeignTypesAreRecognisedButNotYetTranslated) {
+TEST(DetectDropFileTest, ForeignSourceThatIsMissingIsARunTimeError) {
   for (const char* type : {"SFDOORS.DAT", "curruser.bbs", "CALLINFO.BBS", "Chain.Txt"}) {
     ScratchDir dir;
     dir.Write("node.cfg", std::string("2\r\nC:\\BBS\r\n") + type + "\r\nNONE\r\nNONE\r\n");
@@ -103,6 +108,7 @@ TEST(DetectDropFileTest, ForeignTypesAreRecognisedButNotYetTranslated) {
     }
     EXPECT_TRUE(d.f.door.state.DoorSysMode) << type;
     EXPECT_EQ(d.f.door.state.LineNumber, "2") << type;
+    EXPECT_FALSE(d.setup.dropFileTranslated) << type;
   }
 }
 

@@ -73,15 +73,39 @@ TEST(GetDorinfoTest, ReadsBothDoorSysLayouts) {
       {"GR begins it",
        Gap(JaneWith(20, "GRAPH")),
        {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 45, 1, 30}},
-      {"trailing blank spoils minutes",
+      {"trailing blank on minutes",
        Gap(JaneWith(19, "60 ")),
-       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 0, 1, 30}},
+       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 60, 1, 30}},
+      {"blanks around security",
+       Gap(JaneWith(15, " 30 ")),
+       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 45, 1, 30}},
       {"leading blanks are fine",
        Gap(JaneWith(19, "   60")),
        {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 60, 1, 30}},
-      {"minutes keep their low 16 bits",
+      {"minutes beyond 16 bits are capped",
        Gap(JaneWith(19, "65596")),
-       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 60, 1, 30}},
+       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 32767, 1, 30}},
+      {"65535 minutes are not minus one",
+       Gap(JaneWith(19, "65535")),
+       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 32767, 1, 30}},
+      {"99999 minutes",
+       Gap(JaneWith(19, "99999")),
+       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 32767, 1, 30}},
+      {"negative minutes keep the default",
+       Gap(JaneWith(19, "-10")),
+       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 5, 1, 30}},
+      {"security beyond 16 bits is capped",
+       Gap(JaneWith(15, "70000")),
+       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 45, 1, 65535}},
+      {"port without its colon",
+       Gap(JaneWith(1, "COM1")),
+       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 0, false, 45, 1, 30}},
+      {"COM0 without its colon is local",
+       Gap(JaneWith(1, "COM0")),
+       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 0, true, 45, 1, 30}},
+      {"52 lines are the long layout",
+       DropFile(52, JaneWith(1, "COM2")),
+       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 45, 1, 30}},
       {"name cut to 35",
        Gap(JaneWith(10, name36)),
        {"Abcdefghij Klmnopqrst Uvwxyzabcd Ef", "Springfield", "2400 BAUD,N,8,1", 1, false, 45, 1, 30}},
@@ -111,7 +135,7 @@ TEST(GetDorinfoTest, ReadsBothDoorSysLayouts) {
     DoorState& s = f.door.state;
     s.DoorSysMode = true;
     s.SecurityLevel = 99;  // the RemoteAccess layout has none: it becomes 0
-    GetDorinfo(f.door, "1", "");
+    GetDorinfo(f.door, "1", "", "DOOR.SYS");
     EXPECT_EQ(s.BbsName, "BBS") << c.name;
     EXPECT_EQ(s.SysopName, "Sysop") << c.name;
     EXPECT_EQ(s.UserName, c.caller.user_name) << c.name;
@@ -125,20 +149,23 @@ TEST(GetDorinfoTest, ReadsBothDoorSysLayouts) {
   }
 }
 
-TEST(DoorSysLayoutTest, ColonInFifthPlaceMeansGapPcBoard) {
+TEST(DoorSysLayoutTest, TwentyLinesOrAColonInFifthPlaceMeanGapPcBoard) {
   const struct {
     const char* line;
+    std::size_t lines;
     DoorSysLayout layout;
   } cases[] = {
-      {"COM1:", DoorSysLayout::GapPcBoard},        {"COM0:19200", DoorSysLayout::GapPcBoard},
-      {"ABCD:", DoorSysLayout::GapPcBoard},        {"COM1", DoorSysLayout::RemoteAccess},
-      {"", DoorSysLayout::RemoteAccess},           {"COM10:", DoorSysLayout::RemoteAccess},
-      {"JOHN SMITH", DoorSysLayout::RemoteAccess},
+      {"COM1:", 6, DoorSysLayout::GapPcBoard},         {"COM0:19200", 6, DoorSysLayout::GapPcBoard},
+      {"ABCD:", 6, DoorSysLayout::GapPcBoard},         {"COM1", 6, DoorSysLayout::RemoteAccess},
+      {"", 6, DoorSysLayout::RemoteAccess},            {"COM10:", 6, DoorSysLayout::RemoteAccess},
+      {"JOHN SMITH", 6, DoorSysLayout::RemoteAccess},  {"COM1", 19, DoorSysLayout::RemoteAccess},
+      {"COM1", 20, DoorSysLayout::GapPcBoard},         {"COM0", 21, DoorSysLayout::GapPcBoard},
+      {"", 21, DoorSysLayout::GapPcBoard},
   };
-  for (const auto& c : cases) EXPECT_EQ(DoorSysLayoutOf(c.line), c.layout) << c.line;
+  for (const auto& c : cases) EXPECT_EQ(DoorSysLayoutOf(c.line, c.lines), c.layout) << c.line << " " << c.lines;
 }
 
-TEST(ReadGapPortTest, FirstPortOfTheSearchOrderDecides) {
+TEST(ReadComPortTest, FirstPortOfTheSearchOrderDecides) {
   const struct {
     const char* line;
     bool local;
@@ -152,15 +179,17 @@ TEST(ReadGapPortTest, FirstPortOfTheSearchOrderDecides) {
       {"port COM3: fast", false, 2},
       {"COM2:COM1:", false, 0},
       {"COM3:COM0:", true, 2},
-      {"COM1", false, 2},  // no colon, no match: as it was
+      {"COM1", false, 0},  // some writers leave the colon off
+      {"COM0", true, 2},
       {"COM5:", false, 2},
       {"com1:", false, 2},
+      {"", false, 2},
   };
   for (const auto& c : cases) {
     DoorState s;
     s.LocalMode = false;
     s.ComPort = 2;
-    ReadGapPort(s, c.line);
+    ReadComPort(s, c.line);
     EXPECT_EQ(s.LocalMode, c.local) << c.line;
     EXPECT_EQ(s.ComPort, c.com_port) << c.line;
   }
@@ -182,15 +211,27 @@ struct GetDorinfoFrameTest : ::testing::Test {
 
 TEST_F(GetDorinfoFrameTest, LogsTheSearchAndTheLayoutInADirectory) {
   dir.Write("drop/door.sys", Gap(kJane));
-  GetDorinfo(f.door, "1", "drop");
-  EXPECT_EQ(DebugLines(), Logged("Looking for drop\\door.sys") + Logged("Door.Sys is a GAP/PCBoard Style") +
+  GetDorinfo(f.door, "1", "drop", "DOOR.SYS");
+  EXPECT_EQ(DebugLines(), Logged("Looking for drop/door.sys") + Logged("Door.Sys is a GAP/PCBoard Style") +
                               Logged("Succesfully read Door.Sys") +
                               Logged("GetDorinfo completed successfully!"));
 }
 
+// Unix node directories are long absolute paths; the file is found whatever
+// the length, and logged as the OS spells it.
+TEST_F(GetDorinfoFrameTest, DirectoryOfAnyLengthIsFound) {
+  std::string deep = dir.path().string();
+  while (deep.size() < 120) deep += "/node-directory";
+  dir.Write(deep.substr(dir.path().string().size() + 1) + "/door.sys", Gap(kJane));
+  GetDorinfo(f.door, "1", deep, "DOOR.SYS");
+  EXPECT_EQ(f.door.state.UserName, "Jane Doe");
+  EXPECT_EQ(DebugLines().substr(0, Logged("Looking for " + deep + "/door.sys").size()),
+            Logged("Looking for " + deep + "/door.sys"));
+}
+
 TEST_F(GetDorinfoFrameTest, TrailingBackslashAndLetterCaseFindTheSameFile) {
   dir.Write("drop/DOOR.SYS", DropFile(6, {{1, "ANN"}, {2, "1"}}));
-  GetDorinfo(f.door, "1", "drop\\");
+  GetDorinfo(f.door, "1", "drop\\", "DOOR.SYS");
   EXPECT_EQ(f.door.state.UserName, "Ann");
   EXPECT_EQ(DebugLines(), Logged("Looking for drop\\door.sys") + Logged("Door.Sys is RemoteAccess Style") +
                               Logged("Succesfully read Door.Sys") +
@@ -203,13 +244,13 @@ TEST_F(GetDorinfoFrameTest, MissingDoorSysEndsWithReason9) {
     std::string log;
   } cases[] = {
       {"", Logged("Could not find door.sys")},
-      {"drop", Logged("Looking for drop\\door.sys") + Logged("Could not find drop\\door.sys")},
+      {"drop", Logged("Looking for drop/door.sys") + Logged("Could not find drop/door.sys")},
   };
   std::filesystem::create_directory(dir.path() / "drop");
   for (const auto& c : cases) {
     std::filesystem::remove(dir.path() / "KV_Debug.Log");
     try {
-      GetDorinfo(f.door, "1", c.dir);
+      GetDorinfo(f.door, "1", c.dir, "DOOR.SYS");
       ADD_FAILURE() << "went on without a drop file";
     } catch (const ExitRequest& request) {
       EXPECT_EQ(request.reason, 9);
@@ -220,7 +261,7 @@ TEST_F(GetDorinfoFrameTest, MissingDoorSysEndsWithReason9) {
 
 TEST_F(GetDorinfoFrameTest, DirectoryThatDoesNotExistEndsWithReason6BeforeAnySearch) {
   try {
-    GetDorinfo(f.door, "1", "no\\such\\dir");
+    GetDorinfo(f.door, "1", "no\\such\\dir", "DOOR.SYS");
     FAIL() << "went on without the directory";
   } catch (const ExitRequest& request) {
     EXPECT_EQ(request.reason, 6);
@@ -232,14 +273,14 @@ TEST_F(GetDorinfoFrameTest, DirectoryThatDoesNotExistEndsWithReason6BeforeAnySea
 
 TEST_F(GetDorinfoFrameTest, DoorSysThatCannotBeReadIsARunTimeError) {
   std::filesystem::create_directory(dir.path() / "door.sys");
-  EXPECT_THROW(GetDorinfo(f.door, "1", ""), RunTimeError);
+  EXPECT_THROW(GetDorinfo(f.door, "1", "", "DOOR.SYS"), RunTimeError);
 }
 
 TEST_F(GetDorinfoFrameTest, ClosingStepsDrawTheStatusLineAndComposeThePages) {
   dir.Write("DOOR.SYS", Gap(kJane));
   f.door.state.StatusLineOn = true;
   f.door.state.MessageFileName = "NODE1.RA";
-  GetDorinfo(f.door, "1", "");
+  GetDorinfo(f.door, "1", "", "DOOR.SYS");
   EXPECT_EQ(f.fake.console->Screen().At(24, 1).attr, 0x70);  // the status bar is up
   EXPECT_TRUE(f.door.state.MessageFileName.empty());
   EXPECT_EQ(f.door.state.StatusTop[2], "BBS Name:   Bbs");
@@ -248,14 +289,8 @@ TEST_F(GetDorinfoFrameTest, ClosingStepsDrawTheStatusLineAndComposeThePages) {
 
 TEST_F(GetDorinfoFrameTest, StatusLineStaysOffUnlessSwitchedOn) {
   dir.Write("DOOR.SYS", Gap(kJane));
-  GetDorinfo(f.door, "1", "");
+  GetDorinfo(f.door, "1", "", "DOOR.SYS");
   EXPECT_EQ(f.fake.console->Screen().At(24, 1).attr, 0x07);
-}
-
-TEST_F(GetDorinfoFrameTest, DorinfoReaderIsNotBuiltYet) {
-  dir.Write("DORINFO1.DEF", "BBS\r\n");
-  f.door.state.DoorSysMode = false;
-  EXPECT_THROW(GetDorinfo(f.door, "1", ""), RunTimeError);
 }
 
 }  // namespace

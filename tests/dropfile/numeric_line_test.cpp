@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace fizz {
 namespace {
 
@@ -27,6 +29,37 @@ TEST(ReadNumericLineTest, StoringKeepsTheLowBits) {
   EXPECT_EQ(LowWord(ReadNumericLine("-1")), -1);
   EXPECT_EQ(LowByte(ReadNumericLine("258")), 2);
   EXPECT_EQ(LowByte(ReadNumericLine("-1")), 255);
+}
+
+TEST(ReadDropNumberTest, BlanksAroundAreFineAndHugeValuesStayHuge) {
+  const struct {
+    const char* line;
+    std::int64_t value;
+  } cases[] = {
+      {"60 ", 60},   {" 60 ", 60},  {"60", 60},     {"6 0", 0}, {"", 0}, {"x", 0},
+      {"-1 ", -1},   {"$1F ", 31},  {"65535", 65535}, {"4294967297", 4294967297},
+      {"99999999999999999999999", INT64_MAX},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadDropNumber(c.line), c.value) << '"' << c.line << '"';
+}
+
+TEST(CappedMinutesTest, CapsAtTheLargestAndKeepsTheOldForNegatives) {
+  EXPECT_EQ(CappedMinutes(60, 5), 60);
+  EXPECT_EQ(CappedMinutes(0, 5), 0);
+  EXPECT_EQ(CappedMinutes(32767, 5), 32767);
+  EXPECT_EQ(CappedMinutes(65535, 5), 32767);
+  EXPECT_EQ(CappedMinutes(INT64_MAX, 5), 32767);
+  EXPECT_EQ(CappedMinutes(-1, 5), 5);
+  EXPECT_EQ(CappedSecurity(-3), 0);
+  EXPECT_EQ(CappedSecurity(70000), 65535);
+  EXPECT_EQ(CappedSecurity(255), 255);
+}
+
+TEST(TrimTest, OnlyBlanksGo) {
+  EXPECT_EQ(TrimLeft("  a b  "), "a b  ");
+  EXPECT_EQ(TrimRight("  a b  "), "  a b");
+  EXPECT_EQ(TrimBlanks("   "), "");
+  EXPECT_EQ(TrimBlanks("\ta\t"), "\ta\t");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/in_child_process.h"
@@ -63,7 +64,9 @@ class VirtualFossilTest : public ::testing::Test {
     ours_ = fds[0];
     peer_ = fds[1];
     environment_.values["FOSSIL_COM2"] = "fd:" + std::to_string(ours_);
-    environment_.values["FOSSIL_COM2_CHARSET"] = "cp437";  // a caller's terminal asked nothing
+    // No caller's terminal is asked its character set.
+    environment_.values["FOSSIL_COM1_CHARSET"] = "cp437";
+    environment_.values["FOSSIL_COM2_CHARSET"] = "cp437";
     timeouts_.transmit_ms = 100;
     timeouts_.drain_at_close_ms = 100;
     timeouts_.coalesce_ms = 0;  // every status poll touches the line
@@ -133,6 +136,24 @@ TEST_F(VirtualFossilTest, AUtf8CallerGetsAndTypesUtf8) {
   ASSERT_EQ(poll(&watched, 1, 1000), 1);
   EXPECT_EQ(Status().ah() & kDataReady, kDataReady);
   EXPECT_EQ(Call(Driver(), 0x02, 0, kPort).al(), 0x82);
+}
+
+// DOOR32.SYS hands over the caller's descriptor; a port's own setting wins.
+TEST_F(VirtualFossilTest, ADropFileLineServesAPortNoSettingNames) {
+  Driver().OfferDropFileLine(kPort, LineSetting{.kind = LineSetting::Kind::Descriptor, .fd = 999});  // FOSSIL_COM2 wins
+  Open();
+  EXPECT_EQ(Driver().WaitHandle(), ours_);
+
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  Driver().OfferDropFileLine(0, LineSetting{.kind = LineSetting::Kind::Descriptor, .fd = fds[0]});
+  EXPECT_EQ(Call(Driver(), 0x1C, 0, 0).ax, kSignature);
+  for (char c : std::string("hi")) Call(Driver(), 0x01, static_cast<std::uint8_t>(c), 0);
+  Call(Driver(), 0x03, 0, 0);
+  EXPECT_EQ(Drain(fds[1]), "hi");
+  driver_.reset();
+  close(fds[0]);
+  close(fds[1]);
 }
 
 TEST_F(VirtualFossilTest, AnUninitialisedPortAnswersNothing) {
@@ -393,6 +414,7 @@ struct StreamsCase {
   std::map<std::string, std::string> settings;
   int port;
   bool on_standard_streams;
+  std::optional<LineSetting> from_drop_file = std::nullopt;
 };
 
 int CopyOfStdout() {
@@ -405,7 +427,8 @@ class CallerOnStandardStreamsTable : public ::testing::TestWithParam<StreamsCase
 TEST_P(CallerOnStandardStreamsTable, IsTrueForALineOnTheStandardStreams) {
   testing::FakeEnvironment environment;
   environment.values = GetParam().settings;
-  EXPECT_EQ(CallerOnStandardStreams(environment, GetParam().port), GetParam().on_standard_streams);
+  EXPECT_EQ(CallerOnStandardStreams(environment, GetParam().port, GetParam().from_drop_file),
+            GetParam().on_standard_streams);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -421,7 +444,12 @@ INSTANTIATE_TEST_SUITE_P(
                       StreamsCase{"ClosedDescriptor", {{"FOSSIL_COM1", "fd:999"}}, 0, false},
                       StreamsCase{"OtherPortsSetting", {{"FOSSIL_COM2", "fd:5"}}, 0, true},
                       StreamsCase{"NoDriverAtAll", {{"FOSSIL_COM1", "none"}}, 1, false},
-                      StreamsCase{"NoSuchPort", {}, 4, false}),
+                      StreamsCase{"NoSuchPort", {}, 4, false},
+                      StreamsCase{"DropFileDescriptor", {}, 0, false,
+                                  LineSetting{.kind = LineSetting::Kind::Descriptor, .fd = PipeReadEnd()}},
+                      StreamsCase{"DropFileStandardInput", {}, 0, true, LineSetting{.kind = LineSetting::Kind::Descriptor, .fd = 0}},
+                      StreamsCase{"SettingBeatsDropFile", {{"FOSSIL_COM1", "stdio"}}, 0, true,
+                                  LineSetting{.kind = LineSetting::Kind::Descriptor, .fd = PipeReadEnd()}}),
     [](const auto& info) { return info.param.name; });
 
 // The standard streams on a terminal: raw while the line is open, the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,20 @@ TEST(BulletinsTest, WritesBothPagesByteForByte) {
   EXPECT_EQ(f.dir.Read("BULL.TXT"), ExpectedPage("", "", "", ""));
   EXPECT_EQ(f.dir.Read("BULL.ANS"), ExpectedPage("\x1b[1;31;40m", "\x1b[1;36;40m", "\x1b[1;32;40m",
                                                  "\x1b[1;37;40m"));
+}
+
+// A new bulletin gets the name exactly as configured; an old one is found in
+// any letter case and replaced.
+TEST(BulletinsTest, NewBulletinHasTheConfiguredNameAndAnOldOneIsReplacedInAnyCase) {
+  BulletinFixture f;
+  f.dir.Write("BULL.ANS", "old");
+  f.Bulletins("News/Fizz.Txt", true, "bull.ans", true);
+  std::filesystem::create_directory(f.dir.path() / "News");
+  WriteBulletins(f.out, f.table, f.bulletins);
+  EXPECT_TRUE(std::filesystem::exists(f.dir.path() / "News" / "Fizz.Txt"));
+  EXPECT_FALSE(std::filesystem::exists(f.dir.path() / "News" / "FIZZ.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(f.dir.path() / "bull.ans"));
+  EXPECT_NE(f.dir.Read("BULL.ANS"), "old");
 }
 
 TEST(BulletinsTest, WritesOnlyTheBulletinsThatAreOn) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -65,11 +66,13 @@ class FakeFossil final : public FossilDriver {
 
   void Int14(FossilRegisters& regs) override;
   int WaitHandle() const override { return -1; }
+  void OfferDropFileLine(int port, const LineSetting& line) override { offered.emplace_back(port, line); }
   bool HasInput() const;
 
   Answers answers = Answers::Both;
   std::array<Port, 4> ports{};
   std::vector<FossilRegisters> calls;  // as passed in
+  std::vector<std::pair<int, LineSetting>> offered;  // lines offered by the drop file
 };
 
 // Advances the manual clock through a wait when nothing is ready; on_idle may

@@ -1,0 +1,34 @@
+#include "dropfile/drop_lines.h"
+
+#include <cstdint>
+
+#include "door/door.h"
+#include "door/program_end.h"
+#include "platform/files.h"
+
+namespace fizz {
+
+DropLines ReadDropLines(std::string_view name, std::size_t wanted) {
+  files::TextReader reader;
+  if (const int error = reader.Open(name, files::LineEnds::Any); error != 0) {
+    RaiseRunTimeError(static_cast<std::int16_t>(error));
+  }
+  DropLines lines;
+  lines.line.resize(wanted + 1);
+  for (std::size_t n = 1; n <= wanted && !reader.AtEnd(); ++n) {
+    lines.line[n] = reader.ReadLine();
+    lines.present = n;
+  }
+  if (reader.Error() != 0) RaiseRunTimeError(static_cast<std::int16_t>(reader.Error()));
+  reader.Close();
+  return lines;
+}
+
+std::string InDirectory(std::string_view dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  const char last = dir.back();
+  if (last == '\\' || last == '/') return std::string(dir) + std::string(name);
+  return std::string(dir) + PathSeparatorOf(dir) + std::string(name);
+}
+
+}  // namespace fizz

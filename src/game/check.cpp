@@ -1,0 +1,183 @@
+#include "game/check.h"
+
+#include <optional>
+#include <string_view>
+
+#include "common/game_output.h"
+#include "door/door.h"
+#include "door/drop_file_line.h"
+#include "door/error_log.h"
+#include "door/program_end.h"
+#include "dropfile/config.h"
+#include "dropfile/detect_drop_file.h"
+#include "dropfile/get_dorinfo.h"
+#include "dropfile/translations.h"
+#include "exit/exit_reasons.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/line.h"
+
+namespace fizz {
+
+namespace {
+
+constexpr int kPorts = 4;
+constexpr std::string_view kGameDataFile = "!fizz11.dat";
+
+class Report {
+ public:
+  void Line(std::string_view text) { text_ += std::string(text) + "\n"; }
+  void Field(std::string_view label, std::string_view value) {
+    std::string padded(label);
+    padded.resize(12, ' ');
+    Line(padded + std::string(value));
+  }
+  // The first problem's code is the check's exit code.
+  void Problem(std::string_view text, int exit_code) {
+    problems_.emplace_back(text);
+    if (exit_code_ == 0) exit_code_ = exit_code;
+  }
+  CheckReport Done() {
+    for (const std::string& problem : problems_) Field("Problem:", problem);
+    Line(exit_code_ == 0 ? "A visit would start." : "A visit would not start.");
+    return {text_, exit_code_};
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::string> problems_;
+  int exit_code_ = 0;
+};
+
+// The translated DOOR.SYS read as the reader reads the written one.
+void ReadTranslationInMemory(Door& door, const DropFileSetup& setup) {
+  std::vector<std::string> lines = {""};
+  for (const std::string& line : DoorSysLines(setup.work, setup.configName)) lines.push_back(CutText(line));
+  ApplyDoorSys(door, lines, lines.size() - 1);
+  door.state.DropFilePath = setup.sourcePath;
+}
+
+void ReadAsAVisitWould(Door& door, const std::vector<std::string>& arguments, DropFileSetup& setup) {
+  GameOutput out(door);
+  door.DoorInit();
+  door.state.UseronLookup = true;
+  DetectDropFile(door, out, arguments, setup);
+  if (setup.dropFileTranslated) {
+    ReadTranslationInMemory(door, setup);
+  } else {
+    GetDorinfo(door, door.state.DropFileNode, setup.dropFileDir, setup.typeName);
+  }
+}
+
+std::string EndInWords(std::int16_t reason, const DropFileSetup& setup) {
+  switch (reason) {
+    case exit_reason::kNormal:
+      return "The configuration file \"" + setup.configName + "\" cannot be opened.";
+    case exit_reason::kDorinfoNotFound:
+    case exit_reason::kDoorSysNotFound:
+      return "The drop file is not there (see what was looked for above).";
+    case exit_reason::kDirectoryError:
+      return "A directory cannot be entered: the drop-file directory \"" + setup.dropFileDir +
+             "\", or the one RA, QUICK or RASEM names.";
+    case exit_reason::kNoConfigFile:
+      return "No configuration file was named: fizzwell --check CONFIG";
+    case exit_reason::kNoCallerLine:
+      return "DOOR32.SYS gives no caller line (handle -1) and no FOSSIL_COM1 setting names one.";
+    default:
+      return "The visit would end with exit reason " + std::to_string(reason) + " (" + ExitReasonName(reason) + ").";
+  }
+}
+
+std::string LineInWords(const LineSetting& line) {
+  switch (line.kind) {
+    case LineSetting::Kind::StandardStreams:
+      return "the standard streams";
+    case LineSetting::Kind::Descriptor:
+      return "descriptor " + std::to_string(line.fd);
+    case LineSetting::Kind::None:
+      return "none (no FOSSIL driver)";
+    case LineSetting::Kind::NotAvailable:
+      return "a line this door cannot open";
+  }
+  return "";
+}
+
+void ReportPorts(Door& door, Report& report) {
+  const Environment& environment = door.platform.environment;
+  const DoorState& s = door.state;
+  const std::optional<LineSetting> from_drop_file = DropFileLine(s);
+  for (int port = 0; port < kPorts; ++port) {
+    const std::optional<LineSetting> offered = port == s.ComPort ? from_drop_file : std::nullopt;
+    const LineSetting line = PortLineSetting(environment, port, offered);
+    const std::string setting = "FOSSIL_COM" + std::to_string(port + 1);
+    std::string from = " (default)";
+    if (NamedLineSetting(environment, port)) {
+      from = " (" + setting + ")";
+    } else if (offered) {
+      from = " (from the drop file)";
+    }
+    const bool there = LineIsThere(line);
+    report.Field("COM" + std::to_string(port + 1) + ":", LineInWords(line) + from + (there ? ", there" : ", not there"));
+    if (s.LocalMode || port != s.ComPort) continue;
+    if (NamedLineSetting(environment, 0) && NamedLineSetting(environment, 0)->kind == LineSetting::Kind::None) {
+      report.Problem("FOSSIL_COM1 is none: no FOSSIL driver, so the visit would end at once.", 1);
+    } else if (!there) {
+      report.Problem("The caller's line on COM" + std::to_string(port + 1) + " (" + LineInWords(line) +
+                         ") cannot be opened.",
+                     1);
+    }
+  }
+}
+
+void ReportCaller(Door& door, const DropFileSetup& setup, Report& report) {
+  const DoorState& s = door.state;
+  report.Field("Drop file:", files::FullPath(s.DropFilePath) + " (" + (setup.typeName.empty() ? "unlisted type: DORINFO1.DEF" : setup.typeName) + ")");
+  if (setup.dropFileTranslated) report.Field("Writes:", files::FullPath(TranslatedDoorSysPath(setup.dropFileDir)));
+  report.Field("Caller:", s.UserName);
+  report.Field("Time left:", std::to_string(s.TimeLeft) + " minutes");
+  report.Field("ANSI:", s.AnsiMode != 0 ? "yes" : "no");
+  report.Field("Node:", s.LineNumber);
+  report.Field("Visit:", s.LocalMode ? "local" : "remote, on COM" + std::to_string(s.ComPort + 1));
+  if (setup.type == DropFileType::Dorinfo && !s.Ra10Mode) {
+    report.Field("Note:", "RA and QUICK are not set: the node look-up is off, and the console warns for 2 seconds.");
+  }
+  if (s.TimeLeft <= 0) report.Problem("The caller has no time left.", exit_reason::kTimeUsedUp);
+}
+
+}  // namespace
+
+CheckReport CheckSetUp(Door& door, const std::vector<std::string>& arguments) {
+  Report report;
+  door.DebugTrace = [&report](std::string_view message) { report.Line("  " + std::string(message)); };
+  report.Line("Checking " + (arguments.size() > 1 ? files::FullPath(arguments[1]) : std::string("(no configuration)")));
+  report.Line("What the drop-file readers looked for and found:");
+
+  DropFileSetup setup;
+  std::optional<std::string> ended;
+  int code = 1;
+  try {
+    ReadAsAVisitWould(door, arguments, setup);
+  } catch (const ExitRequest& request) {
+    ended = EndInWords(request.reason, setup);
+    code = request.reason & 0xFF;
+  } catch (const RunTimeError& error) {
+    constexpr std::size_t kClassPrefix = 16;  // "DOS ERROR      :"
+    ended = "A file cannot be read or written: run-time error " + std::to_string(error.number) + ", " +
+            ErrorText(error.number).substr(kClassPrefix) + ".";
+    code = error.number & 0xFF;
+  }
+  door.DebugTrace = nullptr;
+  if (ended) {
+    report.Problem(*ended, code == 0 ? 1 : code);
+    return report.Done();
+  }
+
+  ReportCaller(door, setup, report);
+  ReportPorts(door, report);
+  if (!door.FileExists(kGameDataFile)) {
+    report.Problem("The game's file " + std::string(kGameDataFile) + " is not in the current directory.", 1);
+  }
+  return report.Done();
+}
+
+}  // namespace fizz

@@ -1,0 +1,125 @@
+#include "dropfile/door32.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "door/door.h"
+#include "dropfile/drop_fixtures.h"
+#include "dropfile/get_dorinfo.h"
+#include "support/door_fixture.h"
+#include "support/exit_reason_of.h"
+#include "support/scratch_dir.h"
+
+namespace fizz {
+namespace {
+
+using testing::DoorFixture;
+using testing::DropText;
+using testing::ExitReasonOf;
+using testing::Logged;
+using testing::ScratchDir;
+
+// Comm type, handle, speed, BBS, record, real name, alias, security, time
+// left, emulation, node.
+std::vector<std::string> Door32(std::vector<std::string> changes = {}) {
+  std::vector<std::string> lines = {"2", "5", "38400", "Fizz Point BBS", "1", "Jane Doe", "jd", "30", "45", "1", "2"};
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (!changes[i].empty()) lines[i] = changes[i] == "-" ? "" : changes[i];
+  }
+  return lines;
+}
+
+std::vector<std::string> Door32With(std::size_t line, std::string text) {
+  std::vector<std::string> changes(line);
+  changes[line - 1] = std::move(text);
+  return Door32(changes);
+}
+
+struct Door32Caller {
+  std::string user_name;
+  int time_left;
+  int ansi;
+  int security;
+  bool local;
+  std::optional<int> descriptor;
+  std::string node;
+};
+
+TEST(Door32Test, LinesYieldTheCallerAndTheLine) {
+  const Door32Caller jane = {"Jane Doe", 45, 1, 30, false, 5, "2"};
+  const struct {
+    const char* name;
+    std::string file;
+    Door32Caller caller;
+  } cases[] = {
+      {"telnet, CR LF", DropText(Door32()), jane},
+      {"telnet, LF only", DropText(Door32(), "\n"), jane},
+      {"blanks around numbers", DropText(Door32({" 2 ", "5 ", "", "", "", "", "", " 30", "45 "})), jane},
+      {"serial descriptor", DropText(Door32With(1, "1")), jane},
+      {"local logon", DropText(Door32({"0", "0"})), {"Jane Doe", 45, 1, 30, true, std::nullopt, "2"}},
+      {"socket on standard input", DropText(Door32With(2, "0")), {"Jane Doe", 45, 1, 30, false, 0, "2"}},
+      {"alias when no real name", DropText(Door32With(6, "-")), {"Jd", 45, 1, 30, false, 5, "2"}},
+      {"time left in seconds", DropText(Door32With(9, "2700")), jane},
+      {"a whole day in minutes", DropText(Door32With(9, "1440")), {"Jane Doe", 1440, 1, 30, false, 5, "2"}},
+      {"time left capped", DropText(Door32With(9, "99999999")), {"Jane Doe", 32767, 1, 30, false, 5, "2"}},
+      {"ASCII", DropText(Door32With(10, "0")), {"Jane Doe", 45, 0, 30, false, 5, "2"}},
+      {"RIP is ANSI-capable", DropText(Door32With(10, "3")), jane},
+      {"emulation 5 is unknown", DropText(Door32With(10, "5")), {"Jane Doe", 45, 0, 30, false, 5, "2"}},
+      {"node 12", DropText(Door32With(11, "12")), {"Jane Doe", 45, 1, 30, false, 5, "12"}},
+      {"no node keeps the configuration's", DropText(Door32With(11, "-")), {"Jane Doe", 45, 1, 30, false, 5, "7"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.Write("node/door32.sys", c.file);
+    DoorFixture f;
+    f.door.state.LineNumber = "7";
+    GetDorinfo(f.door, "7", "node", "DOOR32.SYS");
+    const DoorState& s = f.door.state;
+    EXPECT_EQ(s.UserName, c.caller.user_name);
+    EXPECT_EQ(s.TimeLeft, c.caller.time_left);
+    EXPECT_EQ(s.AnsiMode, c.caller.ansi);
+    EXPECT_EQ(s.SecurityLevel, c.caller.security);
+    EXPECT_EQ(s.LocalMode, c.caller.local);
+    EXPECT_EQ(s.ComPort, 0);
+    EXPECT_EQ(s.DropFileDescriptor, c.caller.descriptor);
+    EXPECT_EQ(s.LineNumber, c.caller.node);
+    EXPECT_EQ(s.BbsName, "Fizz Point BBS");
+    EXPECT_EQ(s.BaudText, "38400 BAUD,N,8,1");
+  }
+}
+
+struct Door32FrameTest : ::testing::Test {
+  Door32FrameTest() { f.door.state.DebugLogOn = true; }
+
+  ScratchDir dir;
+  DoorFixture f;
+};
+
+TEST_F(Door32FrameTest, HandleMinusOneTakesTheLineFromTheSettingOrEnds) {
+  dir.Write("node/DOOR32.SYS", DropText(Door32With(2, "-1")));
+  EXPECT_EQ(ExitReasonOf([&] { GetDorinfo(f.door, "1", "node", "DOOR32.SYS"); }), 11);
+  EXPECT_EQ(dir.Read("KV_Debug.Log"),
+            Logged("Looking for node/door32.sys") + Logged("Door32.Sys comm type 2, handle -1") +
+                Logged("Door32.Sys names no caller line and FOSSIL_COM1 is not set"));
+
+  f.fake.environment.values["FOSSIL_COM1"] = "tcp:127.0.0.1:2323";
+  EXPECT_EQ(ExitReasonOf([&] { GetDorinfo(f.door, "1", "node", "DOOR32.SYS"); }), std::nullopt);
+  EXPECT_FALSE(f.door.state.LocalMode);
+  EXPECT_EQ(f.door.state.DropFileDescriptor, std::nullopt);
+}
+
+TEST_F(Door32FrameTest, MissingFileEndsWithReason9AndLogsTheFullPath) {
+  std::filesystem::create_directory(dir.path() / "node");
+  const std::string node = dir.path().string() + "/node";
+  EXPECT_EQ(ExitReasonOf([&] { GetDorinfo(f.door, "1", node, "DOOR32.SYS"); }), 9);
+  EXPECT_EQ(dir.Read("KV_Debug.Log"),
+            Logged("Looking for " + node + "/door32.sys") + Logged("Could not find " + node + "/door32.sys"));
+}
+
+}  // namespace
+}  // namespace fizz

@@ -1,0 +1,183 @@
+// fizzwell --check CONFIG: the set-up read as a visit reads it, reported in
+// words, with nothing touched.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "e2e/child_process.h"
+#include "e2e/visit.h"
+
+namespace fizz::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string LfLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+std::string DoorSysFor(const std::string& port) {
+  std::vector<std::string> lines(21);
+  lines[0] = port;
+  lines[4] = "38400";
+  lines[9] = "JANE DOE";
+  lines[18] = "60";
+  lines[19] = "GR";
+  return LfLines(lines);
+}
+
+std::string Door32(int handle) {
+  return LfLines({"2", std::to_string(handle), "115200", "Fizz Point BBS", "7", "Jane Doe", "jd", "30", "45", "1", "3"});
+}
+
+struct CheckCase {
+  const char* name;
+  std::function<void(ScratchDir&)> arrange;  // beside the configuration check.cfg
+  std::vector<std::string> arguments;        // after --check
+  std::map<std::string, std::string> settings;
+  int exit_code;
+  std::vector<std::string> shown;
+
+  friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+};
+
+void Config(ScratchDir& dir, const std::string& type) {
+  dir.Write("check.cfg", LfLines({"3", "node3", type, "BULL.TXT", "NONE"}));
+}
+
+std::vector<CheckCase> CheckCases() {
+  return {
+      {"LocalDoorSys",
+       [](ScratchDir& dir) {
+         Config(dir, "door.sys");
+         dir.Write("node3/DOOR.SYS", DoorSysFor("COM0:"));
+       },
+       {"check.cfg"}, {}, 0,
+       {"Drop file:  {dir}/node3/DOOR.SYS (DOOR.SYS)", "Caller:     Jane Doe", "Time left:  60 minutes",
+        "ANSI:       yes", "Node:       3", "Visit:      local", "  Looking for node3/door.sys",
+        "A visit would start."}},
+      {"TranslationInMemory",
+       [](ScratchDir& dir) {
+         Config(dir, "CHAIN.TXT");
+         std::vector<std::string> chain(23);
+         chain[1] = "ANN LEE";
+         chain[15] = "    2700.00";
+         chain[19] = "KB";
+         chain[20] = "0";
+         dir.Write("node3/chain.txt", LfLines(chain));
+       },
+       {"check.cfg"}, {{"KV_DEBUG", "ON"}}, 0,
+       {"Drop file:  {dir}/node3/chain.txt (CHAIN.TXT)", "Writes:     {dir}/node3/door.sys", "Caller:     Ann Lee",
+        "Time left:  45 minutes", "A visit would start."}},
+      {"RemoteCallerOnTheStandardStreams",
+       [](ScratchDir& dir) {
+         Config(dir, "DOOR.SYS");
+         dir.Write("node3/door.sys", DoorSysFor("COM2"));
+       },
+       {"check.cfg"}, {}, 0,
+       {"Visit:      remote, on COM2", "COM2:       the standard streams (default), there", "A visit would start."}},
+      {"NoDriver",
+       [](ScratchDir& dir) {
+         Config(dir, "DOOR.SYS");
+         dir.Write("node3/door.sys", DoorSysFor("COM1:"));
+       },
+       {"check.cfg"}, {{"FOSSIL_COM1", "none"}}, 1,
+       {"COM1:       none (no FOSSIL driver) (FOSSIL_COM1), not there",
+        "Problem:    FOSSIL_COM1 is none: no FOSSIL driver, so the visit would end at once.",
+        "A visit would not start."}},
+      {"MissingDropFile", [](ScratchDir& dir) {
+         Config(dir, "DORINFO2.DEF");
+         std::filesystem::create_directory(dir.path() / "node3");
+       },
+       {"check.cfg"}, {{"RA", "."}}, 4,
+       {"  Searching For node3/dorinfo2.def", "  Could not find node3/dorinfo1.def",
+        "Problem:    The drop file is not there (see what was looked for above).", "A visit would not start."}},
+      {"Door32WithAClosedDescriptor",
+       [](ScratchDir& dir) {
+         Config(dir, "DOOR32.SYS");
+         dir.Write("node3/door32.sys", Door32(987));
+       },
+       {"check.cfg"}, {}, 1,
+       {"Caller:     Jane Doe", "COM1:       descriptor 987 (from the drop file), not there",
+        "Problem:    The caller's line on COM1 (descriptor 987) cannot be opened."}},
+      {"NoConfiguration", nullptr, {}, {}, 10,
+       {"Problem:    No configuration file was named: fizzwell --check CONFIG"}},
+      {"MissingGameFile",
+       [](ScratchDir& dir) {
+         Config(dir, "DOOR.SYS");
+         dir.Write("node3/door.sys", DoorSysFor("COM0:"));
+         std::filesystem::remove(dir.path() / "!fizz11.dat");
+       },
+       {"check.cfg"}, {}, 1, {"Problem:    The game's file !fizz11.dat is not in the current directory."}},
+  };
+}
+
+std::string WithDir(std::string text, const std::string& dir) {
+  const std::size_t at = text.find("{dir}");
+  if (at != std::string::npos) text.replace(at, 5, dir);
+  return text;
+}
+
+std::vector<std::string> Entries(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) names.push_back(entry.path().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class CheckTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckTest, ReportsWhatAVisitWouldFindAndTouchesNothing) {
+  const CheckCase& c = GetParam();
+  GameDir game;
+  if (c.arrange) c.arrange(game.dir);
+  const std::vector<std::string> before = Entries(game.dir.path());
+
+  std::vector<std::string> arguments = {FIZZWELL_BINARY, "--check"};
+  arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+  ChildProcess check(game.dir.path(), arguments, c.settings);
+  check.CloseInput();
+  EXPECT_EQ(check.WaitForExit(10s), c.exit_code) << check.Output();
+  for (const std::string& line : c.shown) {
+    const std::string expected = WithDir(line, game.dir.path().string()) + "\n";
+    EXPECT_NE(check.Output().find(expected), std::string::npos) << expected << "in\n" << check.Output();
+  }
+  EXPECT_EQ(Entries(game.dir.path()), before) << "no file made, none changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, CheckTest, ::testing::ValuesIn(CheckCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CheckTest, TheCallersSocketFromDoor32IsThere) {
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+  fcntl(fds[0], F_SETFD, 0);
+  GameDir game;
+  Config(game.dir, "DOOR32.SYS");
+  game.dir.Write("node3/door32.sys", Door32(fds[0]));
+
+  ChildProcess check(game.dir.path(), {FIZZWELL_BINARY, "--check", "check.cfg"});
+  close(fds[0]);
+  check.CloseInput();
+  EXPECT_EQ(check.WaitForExit(10s), 0) << check.Output();
+  const std::string line = "COM1:       descriptor " + std::to_string(fds[0]) + " (from the drop file), there\n";
+  EXPECT_NE(check.Output().find(line), std::string::npos) << check.Output();
+  EXPECT_NE(check.Output().find("Node:       3\n"), std::string::npos) << check.Output();
+  close(fds[1]);
+}
+
+}  // namespace
+}  // namespace fizz::testing
