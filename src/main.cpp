@@ -2,6 +2,7 @@
 // the set-up. The program stands in layers, each using only those below it:
 // platform, door kit, common (what the game-side subsystems share), then drop
 // files, exits and scores side by side, then the game, then this file.
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,13 +26,14 @@
 
 namespace {
 
-int Visit(const std::vector<std::string>& arguments) {
+int Visit(const fizz::CommandLine& command) {
   // First made, last gone: the handlers stay until the driver has drained, so
   // a SIGTERM then cannot kill the door, and the drain sees a SIGHUP.
   fizz::ProcessSignals signals;
   fizz::SystemClock clock;
   fizz::SeededRandom random;
-  fizz::ProcessEnvironment environment;
+  fizz::ProcessEnvironment process_environment;
+  fizz::OverriddenEnvironment environment(process_environment, command.settings);
   std::unique_ptr<fizz::FossilDriver> fossil = fizz::MakeVirtualFossil(environment);
   std::unique_ptr<fizz::LocalConsole> console = fizz::MakeLocalConsole();
   fizz::PollWaiter waiter(*console, *fossil, signals);
@@ -39,18 +41,19 @@ int Visit(const std::vector<std::string>& arguments) {
   fizz::Platform platform{clock, random, environment, *fossil, *console, waiter, signals, hardware};
 
   fizz::Door door(platform);
-  fizz::Game game(door, arguments);
+  fizz::Game game(door, command.arguments);
   return fizz::RunVisit(door, fizz::SourceFileNumber, [&] { game.Run(); });
 }
 
 // The check's door shows nothing, waits for nothing and opens no line; its
 // report goes to standard output.
-int Check(const std::vector<std::string>& arguments) {
+int Check(const fizz::CommandLine& command) {
   fizz::ProcessSignals signals;
   fizz::SystemClock system_clock;
   fizz::ManualClock clock(system_clock.Now());
   fizz::SeededRandom random;
-  fizz::ProcessEnvironment environment;
+  fizz::ProcessEnvironment process_environment;
+  fizz::OverriddenEnvironment environment(process_environment, command.settings);
   std::unique_ptr<fizz::FossilDriver> fossil = fizz::MakeVirtualFossil(environment);
   fizz::LocalConsole console(std::make_unique<fizz::NoView>(), std::make_unique<fizz::NoKeyboard>());
   fizz::PollWaiter waiter(console, *fossil, signals);
@@ -58,7 +61,7 @@ int Check(const std::vector<std::string>& arguments) {
   fizz::Platform platform{clock, random, environment, *fossil, console, waiter, signals, hardware};
 
   fizz::Door door(platform);
-  const fizz::CheckReport report = fizz::CheckSetUp(door, arguments);
+  const fizz::CheckReport report = fizz::CheckSetUp(door, command.arguments);
   fizz::WriteAllBytes(1, report.text);
   return report.exit_code;
 }
@@ -66,7 +69,17 @@ int Check(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const fizz::CommandLine command = fizz::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
-  if (command.check) return Check(command.arguments);
-  return Visit(command.arguments);
+  fizz::CommandLine command = fizz::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+  if (command.help) {
+    std::cout << fizz::CommandLineHelp(argv[0]);
+    return 0;
+  }
+  if (command.error) {
+    // A visit with a command line it cannot trust ends as one without a
+    // configuration file: exit 10, with its record.
+    std::cerr << argv[0] << ": " << *command.error << "\n" << fizz::CommandLineHelp(argv[0]);
+    command.arguments.resize(1);
+  }
+  if (command.check) return Check(command);
+  return Visit(command);
 }

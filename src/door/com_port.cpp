@@ -34,6 +34,19 @@ bool InitAnswers(Door& door, std::uint16_t function, std::uint16_t dx) {
   return regs.ax == kSignature;
 }
 
+// The speed at the front of the status text ("38400 BAUD,N,8,1"), or 0 when
+// there is none that a line could run at.
+std::uint32_t LineSpeed(std::string_view baud_text) {
+  constexpr std::uint32_t kFastest_bps = 10'000'000;
+  std::uint32_t bps = 0;
+  for (const char c : baud_text) {
+    if (c < '0' || c > '9') break;
+    bps = bps * 10 + static_cast<std::uint32_t>(c - '0');
+    if (bps > kFastest_bps) return 0;
+  }
+  return bps;
+}
+
 }  // namespace
 
 // Handle 0 is a caller on standard input, which some BBSes give a door on a
@@ -42,7 +55,7 @@ bool InitAnswers(Door& door, std::uint16_t function, std::uint16_t dx) {
 std::optional<LineSetting> DropFileLine(const DoorState& state) {
   if (!state.DropFileDescriptor) return std::nullopt;
   if (*state.DropFileDescriptor == 0) return LineSetting{};
-  return LineSetting{.kind = LineSetting::Kind::Descriptor, .fd = *state.DropFileDescriptor};
+  return DescriptorLineSetting(*state.DropFileDescriptor);
 }
 
 bool Door::FossilPresent() {
@@ -51,6 +64,7 @@ bool Door::FossilPresent() {
   // then keep off.
   const std::optional<LineSetting> drop_file_line = DropFileLine(state);
   if (drop_file_line) platform.fossil.OfferDropFileLine(state.ComPort, *drop_file_line);
+  if (!state.LocalMode) platform.fossil.SetLineSpeed(state.ComPort, LineSpeed(state.BaudText));
   platform.console.Settle(!state.LocalMode &&
                           CallerOnStandardStreams(platform.environment, state.ComPort, drop_file_line));
   FossilInit(state.ComPort);
@@ -73,10 +87,13 @@ void Door::FossilInit(std::uint8_t port) {
 }
 
 bool Door::WaitForRoomToSend() {
-  for (int waited_ms = 0; !ComRoomToSend(); waited_ms += kRoomPoll_ms) {
-    if (Ending || waited_ms >= kRoomWaitLimit_ms || !ComCarrier()) return false;
+  while (!ComRoomToSend()) {
+    const std::int64_t now_ms = platform.clock.MonotonicMs();
+    if (!NoRoomSinceMs) NoRoomSinceMs = now_ms;
+    if (Ending || now_ms - *NoRoomSinceMs >= kRoomWaitLimit_ms || !ComCarrier()) return false;
     platform.clock.Delay(kRoomPoll_ms);
   }
+  NoRoomSinceMs.reset();
   return true;
 }
 

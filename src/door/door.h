@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +38,20 @@ class Door {
   // alone: a check of the set-up shows what the readers looked for.
   std::function<void(std::string_view)> DebugTrace;
 
+  // A key read while the program was not waiting for one (during a pause),
+  // kept for the next DoorGetKey after the hot keys had their look at it.
+  struct TypedKey {
+    char key = 0;
+    bool local = false;
+  };
+  std::deque<TypedKey> TypedAhead;
+  // The caller's last key was a CR: an LF or NUL right behind it is the rest
+  // of the same Enter (CR LF and CR NUL terminals).
+  bool AfterCallerCr = false;
+  // When the driver last had no room to send and has had none since: every
+  // wait for room on one stall counts from here, so the stall gets one bound.
+  std::optional<std::int64_t> NoRoomSinceMs;
+
   // Start-up (door/door.cpp) and text helpers (door/text.cpp).
   void DoorInit();
   void ReadEnvSettings();
@@ -67,7 +82,8 @@ class Door {
   void ComFlowControl();
   void DoorHangUp();
   // Waits, in short steps, until the driver has room to send; false when the
-  // carrier went or 30 s passed first, and at once while the exit steps run.
+  // carrier went or 30 s of this stall passed first, and at once while the
+  // exit steps run.
   bool WaitForRoomToSend();
 
   // Output, colour and ANSI (door/output.cpp).
@@ -96,6 +112,12 @@ class Door {
   bool IsUserHotKey(char ch) const;
   char DoorReadKey();
   void SelectStatusPage(int page);
+  // A pause that keeps watching the line: the timers, the carrier and the
+  // hot keys act during it as at a prompt; other keys wait for the next prompt.
+  void DoorDelay(int delay_ms);
+  // The key waiting on either side, after function keys and hot keys have
+  // acted on it; nothing when it was used up there.
+  std::optional<char> ReadWaitingKey();
 
   // Time, inactivity and carrier watch (door/timers.cpp).
   void CheckTimers();

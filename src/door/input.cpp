@@ -12,7 +12,10 @@ namespace {
 
 constexpr char kNul = 0;
 constexpr char kBel = 7;
+constexpr char kLf = 10;
 constexpr char kCr = 13;
+
+constexpr std::size_t kTypeAheadKeys = 256;
 
 // Scan codes of the sysop's function keys.
 constexpr std::uint8_t kScanF1 = 0x3B;
@@ -110,39 +113,76 @@ char Door::DoorGetKey() {
   state.ExtendedKey = false;
   for (;;) {
     CheckTimers();
-    std::string key_string;
     state.InactivityLeft = state.InactivityLimit;
+    if (!TypedAhead.empty()) {
+      const TypedKey typed = TypedAhead.front();
+      TypedAhead.pop_front();
+      state.LastKeyLocal = typed.local;
+      return typed.key;
+    }
     WaitForKey(*this);
-    state.LastKeyLocal = platform.console.KeyPressed();
-    char key = kNul;
-    if (state.LastKeyLocal) {
-      key = static_cast<char>(platform.console.ReadKey());
-      if (key == kNul) {
-        // An extended key is never returned: it acts here and in the tables.
-        const char scan = ReadScanCode(platform.console);
-        key_string = {kNul, scan};
-        SysopFunctionKey(*this, static_cast<std::uint8_t>(scan));
-      } else if (state.UserHotKeysOn && IsUserHotKey(key)) {
-        key_string = std::string(1, key);
-      } else {
-        return key;
-      }
-    } else {
-      key = DoorReadKey();
-      if (!(state.UserHotKeysOn && IsUserHotKey(key))) return key;
+    if (const std::optional<char> key = ReadWaitingKey()) return *key;
+  }
+}
+
+std::optional<char> Door::ReadWaitingKey() {
+  std::string key_string;
+  state.LastKeyLocal = platform.console.KeyPressed();
+  char key = kNul;
+  if (state.LastKeyLocal) {
+    key = static_cast<char>(platform.console.ReadKey());
+    if (key == kNul) {
+      // An extended key is never returned: it acts here and in the tables.
+      const char scan = ReadScanCode(platform.console);
+      key_string = {kNul, scan};
+      SysopFunctionKey(*this, static_cast<std::uint8_t>(scan));
+    } else if (state.UserHotKeysOn && IsUserHotKey(key)) {
       key_string = std::string(1, key);
-      state.ExtendedKey = true;
+    } else {
+      return key;
     }
-    if (state.LastKeyLocal && state.SysopHotKeysOn &&
-        RunHotKey(state.SysopHotKeys, state.SysopHotProcs, key_string)) {
-      key = kNul;
-      state.ExtendedKey = false;
+  } else {
+    key = DoorReadKey();
+    const bool rest_of_enter = AfterCallerCr && (key == kLf || key == kNul);
+    AfterCallerCr = key == kCr;
+    if (rest_of_enter) return std::nullopt;
+    if (!(state.UserHotKeysOn && IsUserHotKey(key))) return key;
+    key_string = std::string(1, key);
+    state.ExtendedKey = true;
+  }
+  if (state.LastKeyLocal && state.SysopHotKeysOn &&
+      RunHotKey(state.SysopHotKeys, state.SysopHotProcs, key_string)) {
+    key = kNul;
+    state.ExtendedKey = false;
+  }
+  if (state.UserHotKeysOn && RunHotKey(state.UserHotKeys, state.UserHotProcs, key_string)) {
+    key = kNul;
+    state.ExtendedKey = false;
+  }
+  if (key == kNul) return std::nullopt;
+  return key;
+}
+
+void Door::DoorDelay(int delay_ms) {
+  // The exit steps' own pauses: nothing is left to watch for.
+  if (Ending) {
+    platform.clock.Delay(delay_ms);
+    return;
+  }
+  const std::int64_t until_ms = platform.clock.MonotonicMs() + delay_ms;
+  for (;;) {
+    CheckTimers();
+    while (platform.clock.MonotonicMs() < until_ms && KeyWaiting(*this)) {
+      const std::optional<char> key = ReadWaitingKey();
+      // Past what a keyboard buffer holds, typed keys are dropped (a paste
+      // must not grow the door's memory); hot keys still act.
+      if (key && TypedAhead.size() < kTypeAheadKeys) TypedAhead.push_back({*key, state.LastKeyLocal});
     }
-    if (state.UserHotKeysOn && RunHotKey(state.UserHotKeys, state.UserHotProcs, key_string)) {
-      key = kNul;
-      state.ExtendedKey = false;
-    }
-    if (key != kNul) return key;
+    const std::int64_t left_ms = until_ms - platform.clock.MonotonicMs();
+    if (left_ms <= 0) return;
+    platform.console.Present();
+    platform.waiter.Pause(
+        static_cast<int>(std::min<std::int64_t>(left_ms, MsToNextSlot(platform.clock.Now()))));
   }
 }
 

@@ -13,6 +13,7 @@
 #include "dropfile/get_dorinfo.h"
 #include "dropfile/translations.h"
 #include "exit/exit_reasons.h"
+#include "platform/caller_charset.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/line.h"
@@ -94,12 +95,31 @@ std::string LineInWords(const LineSetting& line) {
       return "the standard streams";
     case LineSetting::Kind::Descriptor:
       return "descriptor " + std::to_string(line.fd);
+    case LineSetting::Kind::Tcp:
+      return "TCP to " + line.host + ":" + line.service;
+    case LineSetting::Kind::Device:
+      return "serial device " + line.path;
     case LineSetting::Kind::None:
       return "none (no FOSSIL driver)";
     case LineSetting::Kind::NotAvailable:
       return "a line this door cannot open";
   }
   return "";
+}
+
+std::string CharsetInWords(const Environment& environment, int port) {
+  const std::string from = " (FOSSIL_COM" + std::to_string(port + 1) + "_CHARSET)";
+  switch (CharsetSettingFor(environment, port)) {
+    case CharsetSetting::Cp437:
+      return "cp437" + from;
+    case CharsetSetting::Utf8:
+      return "utf8, translated both ways" + from;
+    case CharsetSetting::Auto:
+      return "auto: the terminal is asked" + from;
+    case CharsetSetting::Default:
+      break;
+  }
+  return "auto on a socket, cp437 otherwise (default)";
 }
 
 void ReportPorts(Door& door, Report& report) {
@@ -119,6 +139,7 @@ void ReportPorts(Door& door, Report& report) {
     const bool there = LineIsThere(line);
     report.Field("COM" + std::to_string(port + 1) + ":", LineInWords(line) + from + (there ? ", there" : ", not there"));
     if (s.LocalMode || port != s.ComPort) continue;
+    report.Field("Charset:", CharsetInWords(environment, port));
     if (NamedLineSetting(environment, 0) && NamedLineSetting(environment, 0)->kind == LineSetting::Kind::None) {
       report.Problem("FOSSIL_COM1 is none: no FOSSIL driver, so the visit would end at once.", 1);
     } else if (!there) {

@@ -69,7 +69,7 @@ void Game::SellDay() {
     }
     out.textColor = kLightRed;
     WriteAt(*this, kGlassNoPlace, std::to_string(state.glassNo));
-    door.platform.clock.Delay(kPauseBetweenGlasses_ms);
+    door.DoorDelay(kPauseBetweenGlasses_ms);
     MakeGlass();
     EarnGlass();
     state.salesLabelPending = false;

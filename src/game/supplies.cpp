@@ -12,6 +12,7 @@ namespace fizz {
 namespace {
 
 constexpr char kBackspace = 8;
+constexpr char kDelete = 127;  // what many terminals send for Backspace
 constexpr char kEnter = 13;
 constexpr std::string_view kBell = "\a";
 
@@ -67,7 +68,7 @@ int ReadNumber(Game& game, int input_column, int largest) {
   for (;;) {
     const char key = game.door.DoorGetKey();
     if (key == kEnter) return value;
-    if (key == kBackspace) {
+    if (key == kBackspace || key == kDelete) {
       value /= 10;
       // The whole field is blanked: leading zeros and long numbers take more
       // room than the value that is left.

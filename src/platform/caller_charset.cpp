@@ -1,7 +1,6 @@
 #include "platform/caller_charset.h"
 
 #include <poll.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +12,7 @@
 
 #include "platform/ascii.h"
 #include "platform/charset_probe.h"
+#include "platform/descriptor_line.h"
 #include "platform/environment.h"
 #include "platform/signal_flags.h"
 #include "platform/utf8_translation.h"
@@ -27,9 +27,9 @@ std::int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now().time_since_epoch()).count();
 }
 
-bool IsSocket(int fd) {
-  struct stat st {};
-  return fd >= 0 && fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+bool ClientNamesCp437Terminal(const Line& line) {
+  const std::optional<std::string> type = line.TerminalType();
+  return type && NamesCp437Terminal(*type);
 }
 
 // Waits until fd has the event or the time is up; false on time-out, an end
@@ -72,6 +72,10 @@ Answer AskTerminal(Line& line) {
   std::string after;  // what came behind the deciding answer
   CharsetProbe::Result result = probe.Idle(NowMs());
   while (result.status == CharsetProbe::Status::Asking) {
+    if (ClientNamesCp437Terminal(line)) {
+      result = probe.Known(Charset::Cp437);
+      break;
+    }
     if (!WaitUntil(line.ReceiveHandle(), POLLIN, deadline_ms)) {
       result = probe.Idle(deadline_ms);
       break;
@@ -171,13 +175,12 @@ CharsetSetting CharsetSettingFor(const Environment& environment, int port) {
   return CharsetSetting::Default;
 }
 
-std::unique_ptr<Line> InCallerCharset(std::unique_ptr<Line> line, CharsetSetting setting,
-                                      std::string_view terminal_type) {
+std::unique_ptr<Line> InCallerCharset(std::unique_ptr<Line> line, CharsetSetting setting) {
   if (!line) return line;
   if (setting == CharsetSetting::Default) {
     setting = IsSocket(line->ReceiveHandle()) ? CharsetSetting::Auto : CharsetSetting::Cp437;
   }
-  if (setting == CharsetSetting::Auto && NamesCp437Terminal(terminal_type)) setting = CharsetSetting::Cp437;
+  if (setting == CharsetSetting::Auto && ClientNamesCp437Terminal(*line)) setting = CharsetSetting::Cp437;
   switch (setting) {
     case CharsetSetting::Cp437:
     case CharsetSetting::Default:

@@ -93,19 +93,18 @@ void CharsetProbe::Keep(std::string_view typed) {
 
 CharsetProbe::Result CharsetProbe::Idle(std::int64_t now_ms) {
   if (answered_ < 2 && !Expired(now_ms)) return {};
-  Result result;
-  result.status = Status::Decided;
   const Position& before = answers_[0];
   const Position& after = answers_[1];
-  if (answered_ == 2 && after.row == before.row && after.column - before.column == 1) {
-    result.charset = Charset::Utf8;
-  }
-  if (answered_ > 0) {
-    result.erase = "\x1B[" + std::to_string(before.row) + ";" + std::to_string(before.column) + "H\x1B[K";
-  } else {
-    result.erase = kEraseFromSaved;
-  }
-  return result;
+  const bool moved_one = answered_ == 2 && after.row == before.row && after.column - before.column == 1;
+  return Known(moved_one ? Charset::Utf8 : Charset::Cp437);
+}
+
+CharsetProbe::Result CharsetProbe::Known(Charset charset) const { return {Status::Decided, charset, Erase()}; }
+
+std::string CharsetProbe::Erase() const {
+  if (answered_ == 0) return std::string(kEraseFromSaved);
+  const Position& before = answers_[0];
+  return "\x1B[" + std::to_string(before.row) + ";" + std::to_string(before.column) + "H\x1B[K";
 }
 
 std::int64_t CharsetProbe::WaitLeftMs(std::int64_t now_ms) const {

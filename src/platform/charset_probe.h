@@ -41,6 +41,8 @@ class CharsetProbe {
 
   Result Feed(std::uint8_t byte, std::int64_t now_ms);
   Result Idle(std::int64_t now_ms);  // nothing more has arrived by now_ms
+  // Decided by other means (a telnet terminal type) before the answers came.
+  Result Known(Charset charset) const;
   std::int64_t WaitLeftMs(std::int64_t now_ms) const;
 
   // What the caller typed meanwhile: every byte that was not an answer.
@@ -55,6 +57,7 @@ class CharsetProbe {
 
   void InReport(std::uint8_t byte);
   void Keep(std::string_view typed);
+  std::string Erase() const;
   bool Expired(std::int64_t now_ms) const { return now_ms - start_ms_ >= kAnswerWaitMs; }
 
   std::int64_t start_ms_ = 0;

@@ -70,6 +70,12 @@ void SystemClock::Delay(int delay_ms) {
   }
 }
 
+std::int64_t SystemClock::MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
 ManualClock::ManualClock(ClockReading start) : ms_since_epoch_(ToMs(start)) {}
 
 ClockReading ManualClock::Now() { return FromMs(ms_since_epoch_); }

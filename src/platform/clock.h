@@ -21,12 +21,15 @@ class Clock {
   virtual ClockReading Now() = 0;
   // A plain pause: nothing else runs meanwhile.
   virtual void Delay(int delay_ms) = 0;
+  // Milliseconds on a clock that only moves forward, for deadlines.
+  virtual std::int64_t MonotonicMs() = 0;
 };
 
 class SystemClock final : public Clock {
  public:
   ClockReading Now() override;
   void Delay(int delay_ms) override;
+  std::int64_t MonotonicMs() override;
 };
 
 // Moves only when told to, or when the program delays or waits, so a whole
@@ -36,6 +39,7 @@ class ManualClock final : public Clock {
   explicit ManualClock(ClockReading start = {});
   ClockReading Now() override;
   void Delay(int delay_ms) override;  // advances the clock
+  std::int64_t MonotonicMs() override { return ms_since_epoch_; }
   void Advance(std::int64_t ms);      // rolls over midnight, months and years
   void Set(ClockReading reading);
   std::int64_t DelayedMs() const { return delayed_ms_; }  // sum of all Delay calls

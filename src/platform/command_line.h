@@ -1,17 +1,42 @@
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/environment.h"
 
 namespace fizz {
 
 // The door's command line: the configuration file first, as BBSes give it,
-// then options. Every option is read here, so the program has one parser.
+// then options. Every option is read here, so the program has one parser. A
+// BBS that knows the caller's line only per visit passes it as
+// `--line COMn=SPEC`, which wins over the FOSSIL_COMn setting, and the
+// caller's character set as `--charset COMn=SET` over FOSSIL_COMn_CHARSET.
 struct CommandLine {
-  std::vector<std::string> arguments;  // the program's name and what is not an option
-  bool check = false;                  // --check: read the set-up, touch nothing, report
+  std::vector<std::string> arguments;           // the program's name and what is not an option
+  std::map<std::string, std::string> settings;  // FOSSIL_COMn from --line, FOSSIL_COMn_CHARSET from --charset
+  bool check = false;                           // --check: read the set-up, touch nothing, report
+  bool help = false;
+  std::optional<std::string> error;  // what was wrong with an option
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& argv);
+
+// What `fizzwell --help` prints.
+std::string CommandLineHelp(const std::string& program);
+
+// Settings from the command line over the process's own.
+class OverriddenEnvironment final : public Environment {
+ public:
+  OverriddenEnvironment(const Environment& base, std::map<std::string, std::string> settings)
+      : base_(base), settings_(std::move(settings)) {}
+  std::optional<std::string> Get(const std::string& name) const override;
+
+ private:
+  const Environment& base_;
+  std::map<std::string, std::string> settings_;
+};
 
 }  // namespace fizz

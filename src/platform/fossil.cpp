@@ -38,6 +38,10 @@ struct Port {
   bool stalled = false;  // a transmit gave up on this line
   std::vector<std::uint8_t> transmit;
   Steady::time_point oldest_unsent{};  // when the first byte now in `transmit` came
+  // Since when the line has taken none of what waits in `transmit`: every
+  // wait on one stall (the kit's for room, a transmit, the drain at the end)
+  // counts from here, so a stall gets one bound, not one per wait.
+  Steady::time_point stalled_since{};
   std::deque<std::uint8_t> receive;
   Steady::time_point last_fetch{};
   bool fetch_due = true;  // the next status poll reads the line whatever the time
@@ -109,7 +113,11 @@ class VirtualFossil final : public FossilDriver {
         Status(*port, regs);
         break;
       case kSetDtr:
-        if (regs.al() == 0) HangUp(*port);  // raising it again changes nothing on these lines
+        if (regs.al() == 0) {
+          HangUp(*port);
+        } else {
+          port->line->RaiseDtr();
+        }
         break;
       case kFlowControl:  // the OS paces these lines itself
       default:
@@ -122,6 +130,15 @@ class VirtualFossil final : public FossilDriver {
       Flush(port);
       port.fetch_due = true;  // what woke the wait is read at the next poll
     }
+  }
+
+  void SetLineSpeed(std::uint16_t port, std::uint32_t bps) override {
+    if (port < kPorts) ports_[port].setting.speed_bps = bps;
+  }
+
+  std::optional<std::string> TerminalType(std::uint16_t port) const override {
+    if (port >= kPorts || !ports_[port].line) return std::nullopt;
+    return ports_[port].line->TerminalType();
   }
 
   void OfferDropFileLine(int port, const LineSetting& line) override {
@@ -172,7 +189,7 @@ class VirtualFossil final : public FossilDriver {
     }
     // With the carrier gone the byte is dropped, as a UART sends into nothing.
     if (port.carrier) {
-      if (port.transmit.empty()) port.oldest_unsent = Steady::now();
+      if (port.transmit.empty()) port.oldest_unsent = port.stalled_since = Steady::now();
       port.transmit.push_back(regs.al());
     }
     regs.ax = StatusWord(port);
@@ -242,7 +259,9 @@ class VirtualFossil final : public FossilDriver {
       return false;
     }
     port.transmit.erase(port.transmit.begin(), port.transmit.begin() + static_cast<std::ptrdiff_t>(result.bytes));
-    return result.bytes > 0;
+    if (result.bytes == 0) return false;
+    port.stalled_since = Steady::now();
+    return true;
   }
 
   // Moves what has arrived into the receive buffer, without waiting, reading
@@ -262,11 +281,15 @@ class VirtualFossil final : public FossilDriver {
     }
   }
 
-  // Writes until a byte goes, the line is gone, or timeout_ms pass without any.
+  // Writes until a byte goes, the line is gone, or timeout_ms have passed
+  // since the line last took any.
   static Wait WaitForProgress(Port& port, int timeout_ms) {
     while (port.carrier && !port.transmit.empty() && !Flush(port)) {
       if (!port.carrier) break;
-      const Wait wait = WaitFor(port.line->SendHandle(), POLLOUT, timeout_ms);
+      const auto left = std::chrono::milliseconds(timeout_ms) - (Steady::now() - port.stalled_since);
+      if (left <= Steady::duration::zero()) return Wait::TimedOut;
+      const Wait wait = WaitFor(port.line->SendHandle(), POLLOUT,
+                                static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
       if (wait != Wait::Ready) return wait;
     }
     return Wait::Ready;

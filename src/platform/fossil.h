@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/line.h"
 
@@ -57,6 +58,11 @@ class FossilDriver {
   // output back to send it in blocks sends it now, so the caller sees the
   // prompt being waited on.
   virtual void BeforeWait() {}
+  // The connection's speed from the drop file, for a port that is a real
+  // serial line; given before the port is initialised.
+  virtual void SetLineSpeed(std::uint16_t /*port*/, std::uint32_t /*bps*/) {}
+  // The terminal type the caller's telnet client reported on an open port.
+  virtual std::optional<std::string> TerminalType(std::uint16_t /*port*/) const { return std::nullopt; }
   // The line a drop file hands over for a port (DOOR32.SYS gives the
   // caller's descriptor), offered before the port is initialised. A port
   // whose setting names a line keeps that one.

@@ -1,33 +1,16 @@
 #include "platform/line.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <csignal>
-#include <optional>
-#include <string>
-#include <vector>
 
-#include "platform/ascii.h"
-#include "platform/environment.h"
+#include "platform/descriptor_line.h"
 
 namespace fizz {
-
-namespace {
-
-// A descriptor as the line found it, so it can be given back that way: the
-// BBS shares these descriptions and expects them blocking and cooked again.
-struct SavedDescriptor {
-  int fd = -1;
-  int flags = 0;
-  std::optional<termios> terminal;
-};
 
 std::optional<SavedDescriptor> TakeOver(int fd) {
   SavedDescriptor saved;
@@ -59,26 +42,7 @@ bool IsSocket(int fd) {
   return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-// A write to a pipe or terminal whose reader is gone raises SIGPIPE. It is
-// held blocked for this thread during the write and then discarded, so a gone
-// caller is carrier lost even when no handler ignores the signal (the driver
-// still writes its last bytes after the signal handlers are gone).
-ssize_t WriteWithoutSigpipe(int fd, std::span<const std::uint8_t> bytes) {
-  sigset_t pipe_only;
-  sigemptyset(&pipe_only);
-  sigaddset(&pipe_only, SIGPIPE);
-  sigset_t previous;
-  pthread_sigmask(SIG_BLOCK, &pipe_only, &previous);
-  const ssize_t written = write(fd, bytes.data(), bytes.size());
-  const int write_errno = errno;
-  if (written < 0 && write_errno == EPIPE) {
-    const timespec no_wait{};
-    sigtimedwait(&pipe_only, nullptr, &no_wait);
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  errno = write_errno;
-  return written;
-}
+namespace {
 
 // O_RDONLY, O_WRONLY or O_RDWR, or -1 for a descriptor that is not open.
 int AccessMode(int fd) {
@@ -86,17 +50,26 @@ int AccessMode(int fd) {
   return flags < 0 ? -1 : (flags & O_ACCMODE);
 }
 
+// A write to a pipe, terminal or socket whose reader is gone raises SIGPIPE;
+// ignored for the whole process (set again at each open, in case something
+// restored it), the write fails with EPIPE instead, which is carrier lost,
+// and each write stays one system call.
+void IgnoreSigpipe() { std::signal(SIGPIPE, SIG_IGN); }
+
 // The caller on a pair of inherited descriptors: the standard streams, or one
 // descriptor (a socket or a terminal) used both ways.
 class DescriptorLine final : public Line {
  public:
-  DescriptorLine(std::vector<SavedDescriptor> saved, int read_fd, int write_fd, bool standard_streams)
+  DescriptorLine(std::vector<SavedDescriptor> saved, int read_fd, int write_fd, Ownership ownership)
       : saved_(std::move(saved)),
         read_fd_(read_fd),
         write_fd_(write_fd),
-        standard_streams_(standard_streams),
+        ownership_(ownership),
         socket_(IsSocket(write_fd)) {}
-  ~DescriptorLine() override { Release(); }
+  ~DescriptorLine() override {
+    Release();
+    if (ownership_ == Ownership::Own && !closed_) close(read_fd_);
+  }
   DescriptorLine(const DescriptorLine&) = delete;
   DescriptorLine& operator=(const DescriptorLine&) = delete;
 
@@ -115,8 +88,8 @@ class DescriptorLine final : public Line {
     if (released_) return {Status::Closed, 0};
     ssize_t sent = 0;
     do {
-      // A peer that is gone is carrier lost, never SIGPIPE.
-      sent = socket_ ? send(write_fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) : WriteWithoutSigpipe(write_fd_, bytes);
+      sent = socket_ ? send(write_fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL)
+                     : write(write_fd_, bytes.data(), bytes.size());
     } while (sent < 0 && errno == EINTR);
     if (sent >= 0) return {Status::Ok, static_cast<std::size_t>(sent)};
     if (errno == EAGAIN || errno == EWOULDBLOCK) return {Status::WouldBlock, 0};
@@ -130,7 +103,7 @@ class DescriptorLine final : public Line {
     if (released_) return;
     if (socket_) shutdown(write_fd_, SHUT_RDWR);
     Release();
-    if (standard_streams_) {
+    if (ownership_ == Ownership::StandardStreams) {
       // The numbers 0 and 1 stay taken (by /dev/null), so nothing opened
       // later can land on them and be mistaken for the caller.
       const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -141,6 +114,7 @@ class DescriptorLine final : public Line {
       }
     } else {
       close(read_fd_);
+      closed_ = true;
     }
   }
 
@@ -156,9 +130,10 @@ class DescriptorLine final : public Line {
   std::vector<SavedDescriptor> saved_;
   int read_fd_ = -1;
   int write_fd_ = -1;
-  bool standard_streams_ = false;
+  Ownership ownership_ = Ownership::Inherited;
   bool socket_ = false;
   bool released_ = false;
+  bool closed_ = false;
 };
 
 bool StandardStreamsUsable() {
@@ -181,33 +156,63 @@ std::unique_ptr<Line> OpenStandardStreams() {
     }
     saved.push_back(*taken);
   }
-  return std::make_unique<DescriptorLine>(std::move(saved), STDIN_FILENO, STDOUT_FILENO, true);
+  return MakeDescriptorLine(std::move(saved), STDIN_FILENO, STDOUT_FILENO, Ownership::StandardStreams);
 }
 
-std::unique_ptr<Line> OpenDescriptor(int fd) {
+// One descriptor carries both directions, so it must be open for both.
+std::unique_ptr<Line> OpenDescriptor(int fd, Ownership ownership) {
   if (!DescriptorUsable(fd)) return nullptr;
   std::optional<SavedDescriptor> taken = TakeOver(fd);
   if (!taken) return nullptr;
-  return std::make_unique<DescriptorLine>(std::vector<SavedDescriptor>{*taken}, fd, fd, false);
+  return MakeDescriptorLine({*taken}, fd, fd, ownership);
 }
 
-std::optional<int> DescriptorNumber(std::string_view digits) {
-  int fd = -1;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || fd < 0) return std::nullopt;
-  return fd;
+std::unique_ptr<Line> OpenTcp(const LineSetting& setting) {
+  const int fd = ConnectTcp(setting.host, setting.service);
+  if (fd < 0) return nullptr;
+  std::unique_ptr<Line> line = OpenDescriptor(fd, Ownership::Own);
+  if (!line) close(fd);
+  return line;
+}
+
+std::unique_ptr<Line> OpenRaw(const LineSetting& setting) {
+  switch (setting.kind) {
+    case LineSetting::Kind::StandardStreams:
+      return OpenStandardStreams();
+    case LineSetting::Kind::Descriptor:
+      return OpenDescriptor(setting.fd, Ownership::Inherited);
+    case LineSetting::Kind::Tcp:
+      return OpenTcp(setting);
+    case LineSetting::Kind::Device:
+      return OpenSerialDevice(setting.path, setting.speed_bps);
+    case LineSetting::Kind::None:
+    case LineSetting::Kind::NotAvailable:
+      break;
+  }
+  return nullptr;
+}
+
+// An inherited socket is the caller's own telnet connection; a tcp: bridge
+// has spoken telnet with the caller already and carries clean bytes.
+bool SpeaksTelnet(const LineSetting& setting) {
+  switch (setting.telnet) {
+    case LineSetting::Telnet::On:
+      return true;
+    case LineSetting::Telnet::Off:
+      return false;
+    case LineSetting::Telnet::Default:
+      break;
+  }
+  if (setting.kind == LineSetting::Kind::StandardStreams) return IsSocket(STDIN_FILENO);
+  if (setting.kind == LineSetting::Kind::Descriptor) return IsSocket(setting.fd);
+  return false;
 }
 
 }  // namespace
 
-LineSetting LineSettingFor(const Environment& environment, int port) {
-  return NamedLineSetting(environment, port).value_or(LineSetting{});
-}
-
-LineSetting PortLineSetting(const Environment& environment, int port,
-                            const std::optional<LineSetting>& from_drop_file) {
-  if (std::optional<LineSetting> named = NamedLineSetting(environment, port)) return *named;
-  return from_drop_file.value_or(LineSetting{});
+std::unique_ptr<Line> MakeDescriptorLine(std::vector<SavedDescriptor> saved, int read_fd, int write_fd,
+                                         Ownership ownership) {
+  return std::make_unique<DescriptorLine>(std::move(saved), read_fd, write_fd, ownership);
 }
 
 bool LineIsThere(const LineSetting& setting) {
@@ -216,6 +221,12 @@ bool LineIsThere(const LineSetting& setting) {
       return StandardStreamsUsable();
     case LineSetting::Kind::Descriptor:
       return DescriptorUsable(setting.fd);
+    case LineSetting::Kind::Tcp:
+      // A bridge's listener takes one connection, the visit's: only the
+      // address is looked at.
+      return TcpAddressKnown(setting.host, setting.service);
+    case LineSetting::Kind::Device:
+      return SerialDeviceThere(setting.path);
     case LineSetting::Kind::None:
     case LineSetting::Kind::NotAvailable:
       break;
@@ -223,35 +234,11 @@ bool LineIsThere(const LineSetting& setting) {
   return false;
 }
 
-std::optional<LineSetting> NamedLineSetting(const Environment& environment, int port) {
-  const std::optional<std::string> value = environment.Get("FOSSIL_COM" + std::to_string(port + 1));
-  if (!value || value->empty()) return std::nullopt;
-  LineSetting setting;
-  const std::string lower = AsciiLower(*value);
-  if (lower == "stdio") return setting;
-  if (lower == "none") {
-    setting.kind = LineSetting::Kind::None;
-  } else if (const std::optional<int> fd = lower.starts_with("fd:") ? DescriptorNumber(std::string_view(lower).substr(3))
-                                                                     : std::nullopt) {
-    setting.kind = LineSetting::Kind::Descriptor;
-    setting.fd = *fd;
-  } else {
-    setting.kind = LineSetting::Kind::NotAvailable;
-  }
-  return setting;
-}
-
 std::unique_ptr<Line> OpenLine(const LineSetting& setting) {
-  switch (setting.kind) {
-    case LineSetting::Kind::StandardStreams:
-      return OpenStandardStreams();
-    case LineSetting::Kind::Descriptor:
-      return OpenDescriptor(setting.fd);
-    case LineSetting::Kind::None:
-    case LineSetting::Kind::NotAvailable:
-      break;
-  }
-  return nullptr;
+  IgnoreSigpipe();
+  std::unique_ptr<Line> line = OpenRaw(setting);
+  if (line && SpeaksTelnet(setting)) return MakeTelnetLine(std::move(line));
+  return line;
 }
 
 }  // namespace fizz

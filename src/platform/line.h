@@ -5,7 +5,10 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "platform/telnet_codec.h"
 
 namespace fizz {
 
@@ -19,7 +22,7 @@ class Line {
   enum class Status {
     Ok,          // bytes moved (possibly none on a send that found no room)
     WouldBlock,  // nothing could move now
-    Closed,      // the other end is gone: end of file, hang-up, broken pipe
+    Closed,      // the other end is gone: end of file, hang-up, broken pipe, carrier
   };
   struct Result {
     Status status = Status::Ok;
@@ -33,21 +36,43 @@ class Line {
   // there may be room to send.
   virtual int ReceiveHandle() const = 0;
   virtual int SendHandle() const = 0;
-  // Dropping DTR: the line is shut and the other end sees the hang-up.
+  // Dropping DTR: the other end sees the hang-up and the line is gone.
   virtual void HangUp() = 0;
+  // Raising DTR again after a hang-up; only a modem line has a DTR to raise.
+  virtual void RaiseDtr() {}
+  // What the caller's telnet client has said of its terminal, when it has.
+  virtual std::optional<std::string> TerminalType() const { return std::nullopt; }
+  virtual std::optional<WindowSize> Window() const { return std::nullopt; }
 };
 
-// The line a FOSSIL_COMn setting names.
+// The line a FOSSIL_COMn setting (or a --line option) names:
+//   stdio | fd:N | tcp:HOST:PORT | /a/device/path | none
+// with an optional telnet: or raw: in front to force the protocol on or off.
 struct LineSetting {
   enum class Kind {
     StandardStreams,  // "stdio", and the default
     Descriptor,       // "fd:N"
+    Tcp,              // "tcp:HOST:PORT"
+    Device,           // a path: a serial port, or a pty standing in for one
     None,             // "none"
-    NotAvailable,     // a device path, "tcp:", "telnet:", or anything unknown
+    NotAvailable,     // anything else
   };
+  // Telnet is on by default where the line is a socket the door inherited (the
+  // caller's own connection), off on a tcp: bridge and on devices.
+  enum class Telnet { Default, On, Off };
+
   Kind kind = Kind::StandardStreams;
-  int fd = -1;  // for Descriptor
+  Telnet telnet = Telnet::Default;
+  std::string host;             // Tcp
+  std::string service;          // Tcp: the port
+  std::string path;             // Device
+  std::uint32_t speed_bps = 0;  // Device: the connection's speed, 0 to keep the port's own
+  int fd = -1;                  // Descriptor
 };
+
+LineSetting ParseLineSetting(std::string_view text);
+// The line of an inherited descriptor, as "fd:N" names it.
+LineSetting DescriptorLineSetting(int fd);
 
 // The setting for port 0..3 (FOSSIL_COM1..FOSSIL_COM4).
 LineSetting LineSettingFor(const Environment& environment, int port);

@@ -8,6 +8,8 @@ class InputWaiter {
  public:
   virtual ~InputWaiter() = default;
   virtual void WaitForInput(int timeout_ms) = 0;
+  // The same wait during a pause of the program rather than a key wait.
+  virtual void Pause(int timeout_ms) { WaitForInput(timeout_ms); }
 };
 
 class FossilDriver;

@@ -75,6 +75,25 @@ TEST_F(FossilTest, LocalModeNeverCallsTheDriver) {
   EXPECT_TRUE(fake.fossil.calls.empty());
 }
 
+// A serial line runs at the drop file's speed: the number the status text starts with.
+TEST_F(FossilTest, TheDropFilesSpeedGoesToTheDriverBeforeThePortOpens) {
+  const struct {
+    std::string baud_text;
+    std::uint32_t bps;
+  } cases[] = {{"38400 BAUD,N,8,1", 38400}, {"2400", 2400}, {" BAUD,N,8,1", 0}, {"99999999999 BAUD", 0}};
+  for (const auto& c : cases) {
+    DoorFixture f;
+    f.door.state.LocalMode = false;
+    f.door.state.ComPort = 1;
+    f.door.state.BaudText = c.baud_text;
+    f.door.FossilPresent();
+    EXPECT_EQ(f.fake.fossil.ports[1].speed_bps, c.bps) << c.baud_text;
+  }
+  door.state.BaudText = "38400 BAUD,N,8,1";
+  door.FossilPresent();  // a local visit has no line
+  EXPECT_FALSE(fake.fossil.ports[0].speed_bps.has_value());
+}
+
 struct InitCase {
   const char* name;
   FakeFossil::Answers answers;
@@ -218,6 +237,26 @@ TEST_F(FossilTest, WaitForRoomIsBoundedByCarrierAndThirtySeconds) {
     EXPECT_GE(f.fake.clock.DelayedMs(), c.min_waited_ms);
     EXPECT_LE(f.fake.clock.DelayedMs(), c.max_waited_ms);
   }
+}
+
+// A screen file waits for room after each byte and the byte after it waits
+// again: the stall still ends the visit 30 s after the room ran out, not 30 s
+// per wait. Once room came back, a new stall has its own 30 s.
+TEST_F(FossilTest, OneStallIsOneThirtySecondBoundForEveryWaitOnIt) {
+  Remote();
+  fake.fossil.ports[0].room_to_send = false;
+  EXPECT_FALSE(door.WaitForRoomToSend());
+  const std::int64_t first_ms = fake.clock.DelayedMs();
+  EXPECT_EQ(ExitReasonOf([&] { door.ComSendChar('x'); }), 7);
+  EXPECT_EQ(fake.clock.DelayedMs(), first_ms);
+  EXPECT_GE(first_ms, 30000);
+  EXPECT_LE(first_ms, 30100);
+
+  fake.fossil.ports[0].room_to_send = true;
+  EXPECT_TRUE(door.WaitForRoomToSend());
+  fake.fossil.ports[0].room_to_send = false;
+  EXPECT_FALSE(door.WaitForRoomToSend());
+  EXPECT_GE(fake.clock.DelayedMs() - first_ms, 30000);
 }
 
 TEST_F(FossilTest, RoomArrivingDuringTheWaitLetsTheByteGo) {

@@ -258,12 +258,6 @@ TEST_F(InputTest, BeyondTheMaximumLengthTheLocalConsoleBeepsInLocalMode) {
   EXPECT_EQ(fake.view->beeps, 1);
 }
 
-TEST_F(LineInputTest, ALineFeedAfterEnterStartsTheNextLine) {
-  CallerTypes("ab\r\ncd\r");
-  EXPECT_EQ(door.DoorInput("", 0, 40), "ab");
-  EXPECT_EQ(door.DoorInput("", 0, 40), "\ncd");
-}
-
 TEST_F(LineInputTest, FunctionKeyDuringInputShowsItsPageAndTypingGoesOn) {
   CallerTypes("a");
   fake.waiter.on_idle = [&] {

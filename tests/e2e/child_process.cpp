@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +10,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <stdexcept>
-#include <utility>
 
 extern char** environ;
 
@@ -20,10 +18,8 @@ namespace {
 
 // Settings that would change how the door runs; a test names the ones it wants.
 constexpr std::string_view kDoorSettings[] = {
-    "FOSSIL_COM1",         "FOSSIL_COM2",         "FOSSIL_COM3",         "FOSSIL_COM4",
-    "FOSSIL_COM1_CHARSET", "FOSSIL_COM2_CHARSET", "FOSSIL_COM3_CHARSET", "FOSSIL_COM4_CHARSET",
-    "OUTBUFF",             "RASEM",               "KV_DEBUG",            "RA",
-    "QUICK",               "BBSNAME",
+    "FOSSIL_COM1", "FOSSIL_COM2", "FOSSIL_COM3", "FOSSIL_COM4", "OUTBUFF",
+    "RASEM",       "KV_DEBUG",    "RA",          "QUICK",       "BBSNAME",
 };
 
 bool IsDoorSetting(std::string_view entry) {
@@ -56,7 +52,8 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 ChildProcess::ChildProcess(const std::filesystem::path& dir,
                            const std::vector<std::string>& arguments,
-                           const std::map<std::string, std::string>& settings, Streams streams) {
+                           const std::map<std::string, std::string>& settings,
+                           const ChildStreams& streams) {
   // A child that ends before reading all its keys must not kill the test.
   signal(SIGPIPE, SIG_IGN);
 
@@ -66,25 +63,20 @@ ChildProcess::ChildProcess(const std::filesystem::path& dir,
   std::vector<char*> envp = Pointers(env_strings);
   std::string dir_string = dir.string();
 
-  // As with pipes, to_child[0] and from_child[1] are the child's ends; on a
-  // socket they are one end, and the other two the test's.
   int to_child[2];
   int from_child[2];
-  if (streams == Streams::Socket) {
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, to_child) != 0) throw std::runtime_error("socketpair failed");
-    from_child[0] = dup(to_child[0]);
-    from_child[1] = dup(to_child[1]);
-    std::swap(to_child[0], to_child[1]);
-  } else if (pipe(to_child) != 0 || pipe(from_child) != 0) {
-    throw std::runtime_error("pipe failed");
-  }
+  if (pipe(to_child) != 0 || pipe(from_child) != 0) throw std::runtime_error("pipe failed");
 
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    dup2(to_child[0], 0);
-    dup2(from_child[1], 1);
-    for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) close(fd);
+    dup2(streams.standard_streams >= 0 ? streams.standard_streams : to_child[0], 0);
+    dup2(streams.standard_streams >= 0 ? streams.standard_streams : from_child[1], 1);
+    close(to_child[0]);
+    close(to_child[1]);
+    close(from_child[0]);
+    close(from_child[1]);
+    for (const int fd : streams.inherited) fcntl(fd, F_SETFD, 0);
     if (chdir(dir_string.c_str()) == 0) execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -112,8 +104,6 @@ void ChildProcess::Send(std::string_view bytes) {
 }
 
 void ChildProcess::CloseInput() {
-  // On a socket the output stays open; the child sees the end of its input.
-  if (input_fd_ >= 0) shutdown(input_fd_, SHUT_WR);
   if (input_fd_ >= 0) close(input_fd_);
   input_fd_ = -1;
 }

@@ -11,18 +11,22 @@
 
 namespace fizz::testing {
 
-// A program run in a directory with its standard input and output on pipes,
-// or both on one end of a socket pair (as a BBS hands a native door the
-// caller's connection); standard error stays the test's, so sanitizer reports
-// show in the log. The environment is the test's own without the door's
-// settings, plus the given ones. A child still running when the object goes
-// is killed.
+// What the child gets besides its arguments and settings: by default its
+// standard input and output on pipes to the test; or one descriptor (a
+// caller's line) as both; and descriptors it inherits under their numbers.
+struct ChildStreams {
+  int standard_streams = -1;
+  std::vector<int> inherited;
+};
+
+// A program run in a directory with its standard input and output on pipes;
+// standard error stays the test's, so sanitizer reports show in the log.
+// The environment is the test's own without the door's settings, plus the
+// given ones. A child still running when the object goes is killed.
 class ChildProcess {
  public:
-  enum class Streams { Pipes, Socket };
-
   ChildProcess(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
-               const std::map<std::string, std::string>& settings = {}, Streams streams = Streams::Pipes);
+               const std::map<std::string, std::string>& settings = {}, const ChildStreams& streams = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -38,6 +42,10 @@ class ChildProcess {
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
 
   const std::string& Output() const { return output_; }
+  // Takes what the child has written so far without waiting, so a child whose
+  // standard output is not read otherwise never blocks on it.
+  void ReadAvailable() { ReadSome(0); }
+  int Pid() const { return pid_; }
 
  private:
   bool ReadSome(int timeout_ms);  // false at the end of the output

@@ -16,12 +16,9 @@ std::vector<std::string> WithBinary(std::vector<std::string> arguments) {
 }  // namespace
 
 Visit::Visit(const GameDir& game, const std::vector<std::string>& arguments,
-             const std::map<std::string, std::string>& settings,
-             std::optional<ModelTerminal::Reads> caller_terminal)
-    : child_(game.dir.path(), WithBinary(arguments), settings,
-             caller_terminal ? ChildProcess::Streams::Socket : ChildProcess::Streams::Pipes),
-      terminal_(caller_terminal ? AnsiInterpreter::Profile::BbsTerminal : AnsiInterpreter::Profile::DosConsole,
-                caller_terminal.value_or(ModelTerminal::Reads::Cp437), caller_terminal.has_value()) {}
+             const std::map<std::string, std::string>& settings)
+    : child_(game.dir.path(), WithBinary(arguments), settings),
+      console_(screen_, AnsiInterpreter::Profile::DosConsole) {}
 
 bool Visit::WaitUntil(const std::function<bool()>& condition) {
   return child_.ReadUntil([&] { return Render(), condition(); }, 15s);
@@ -61,10 +58,8 @@ std::string Visit::Screen() const {
 
 void Visit::Render() {
   const std::string& output = child_.Output();
-  terminal_.Feed(std::string_view(output).substr(fed_));
+  console_.Feed(std::string_view(output).substr(fed_));
   fed_ = output.size();
-  const std::string answers = terminal_.TakeAnswers();
-  if (!answers.empty()) child_.Send(answers);
 }
 
 }  // namespace fizz::testing

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "e2e/child_process.h"
+#include "platform/ansi_interpreter.h"
 #include "platform/screen_memory.h"
 #include "support/game_files.h"
-#include "support/model_terminal.h"
 #include "support/scratch_dir.h"
 
 namespace fizz::testing {
@@ -24,15 +24,11 @@ struct GameDir {
   ScratchDir dir;
 };
 
-// One run of the door. By default the screen is what the sysop's console
-// shows; with a caller's terminal given, the caller is on a socket that is the
-// door's standard streams, and the screen is that terminal's (a BBS client
-// reading CP437 or UTF-8, answering cursor reports).
+// One run of the door; the screen is what the sysop's console shows.
 class Visit {
  public:
   Visit(const GameDir& game, const std::vector<std::string>& arguments,
-        const std::map<std::string, std::string>& settings = {},
-        std::optional<ModelTerminal::Reads> caller_terminal = std::nullopt);
+        const std::map<std::string, std::string>& settings = {});
 
   void Keys(std::string_view keys) { child_.Send(keys); }
 
@@ -44,8 +40,7 @@ class Visit {
 
   std::optional<int> Finish();  // closes the keys and waits for the exit code
 
-  std::string Row(int row) const { return terminal_.Row(row); }
-  const ScreenMemory& Cells() const { return terminal_.Screen(); }
+  std::string Row(int row) const { return screen_.RowText(row); }
   bool Shows(const std::string& text) const;
   bool RowShows(int row, const std::string& text) const;
   std::string Screen() const;
@@ -54,7 +49,8 @@ class Visit {
   void Render();
 
   ChildProcess child_;
-  ModelTerminal terminal_;
+  ScreenMemory screen_;
+  AnsiInterpreter console_;
   std::size_t fed_ = 0;
 };
 

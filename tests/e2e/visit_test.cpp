@@ -64,6 +64,8 @@ std::vector<EndCase> EndCases() {
        {"Error in your COMMAND line.  Config file not found.",
         "More details are in the DOC files."},
        {"Program Termination", "Node : 01", "10"}},
+      {"BadLineOption", nullptr, {"fizzwell.cfg", "--line", "COM9=stdio"}, "", {}, 10,
+       {"Error in your COMMAND line.  Config file not found."}, {"Program Termination", "Node : 01", "10"}},
       {"MissingDoorSys", [](ScratchDir& dir) { std::filesystem::remove(dir.path() / "DOOR.SYS"); },
        kConfig, "", {}, 9, {"DOOR.SYS file not found.  Check COMMAND line / CFG File."},
        {"Program Termination", "Node : 1", "Cannot Find Door.Sys"}},

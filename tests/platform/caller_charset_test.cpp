@@ -43,9 +43,11 @@ class PieceLine final : public Line {
   int ReceiveHandle() const override { return -1; }
   int SendHandle() const override { return -1; }
   void HangUp() override {}
+  std::optional<std::string> TerminalType() const override { return terminal_type; }
 
   std::deque<std::string> arriving;
   std::string sent;
+  std::optional<std::string> terminal_type;
 
  private:
   std::size_t room_;
@@ -87,8 +89,9 @@ TEST(CallerCharsetTest, ALineThatIsNoSocketStaysCp437AndUnasked) {
 
 TEST(CallerCharsetTest, AKnownBbsTerminalIsNotAsked) {
   auto line = std::make_unique<PieceLine>(100);
+  line->terminal_type = "SyncTERM";
   PieceLine* raw = line.get();
-  const std::unique_ptr<Line> kept = InCallerCharset(std::move(line), CharsetSetting::Auto, "SyncTERM");
+  const std::unique_ptr<Line> kept = InCallerCharset(std::move(line), CharsetSetting::Auto);
   EXPECT_EQ(kept.get(), raw);
   EXPECT_EQ(raw->sent, "");
 }
@@ -167,7 +170,7 @@ TEST_P(AskedOnASocketTest, DecidesKeepsTypedKeysAndCleansUp) {
   const std::string reply = "Y" + rehearsal.TakeAnswers();
   ASSERT_EQ(write(caller_, reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
 
-  std::unique_ptr<Line> line = InCallerCharset(OpenLine({LineSetting::Kind::Descriptor, door_}), CharsetSetting::Default);
+  std::unique_ptr<Line> line = InCallerCharset(OpenLine(DescriptorLineSetting(door_)), CharsetSetting::Default);
   ASSERT_NE(line, nullptr);
   terminal.Feed(Received());
   EXPECT_EQ(terminal.Row(3), row_before);

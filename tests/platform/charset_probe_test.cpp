@@ -90,6 +90,20 @@ TEST(CharsetProbeTest, AnUnansweredTerminalIsCp437AtTheBound) {
   EXPECT_EQ(probe.WaitLeftMs(kStartMs + 2 * CharsetProbe::kAnswerWaitMs), 0);
 }
 
+// A telnet terminal type that settles it leaves the probe to be erased.
+TEST(CharsetProbeTest, KnownBeforeTheAnswersStillErases) {
+  ModelTerminal terminal(AnsiInterpreter::Profile::BbsTerminal, ModelTerminal::Reads::Cp437, false);
+  ShowALine(terminal);
+  const std::string before = terminal.Row(kProbeRow);
+  CharsetProbe probe(kStartMs);
+  terminal.Feed(CharsetProbe::Question());
+  const CharsetProbe::Result result = probe.Known(Charset::Cp437);
+  EXPECT_EQ(result.status, CharsetProbe::Status::Decided);
+  EXPECT_EQ(result.charset, Charset::Cp437);
+  terminal.Feed(result.erase);
+  EXPECT_EQ(terminal.Row(kProbeRow), before);
+}
+
 TEST(CharsetProbeTest, OneAnswerIsNotEnough) {
   CharsetProbe probe(kStartMs);
   CharsetProbe::Result result;

@@ -2,27 +2,93 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/fakes.h"
+
 namespace fizz {
 namespace {
 
-TEST(CommandLineTest, CheckIsAnOptionAndTheRestAreTheVisitsArguments) {
-  const struct {
-    std::vector<std::string> argv;
-    bool check;
-    std::vector<std::string> arguments;
-  } cases[] = {
-      {{"fizzwell", "node1.cfg"}, false, {"fizzwell", "node1.cfg"}},
-      {{"fizzwell"}, false, {"fizzwell"}},
-      {{"fizzwell", "--check", "node1.cfg"}, true, {"fizzwell", "node1.cfg"}},
-      {{"fizzwell", "node1.cfg", "--check"}, true, {"fizzwell", "node1.cfg"}},
-      {{"fizzwell", "--check"}, true, {"fizzwell"}},
-      {{}, false, {}},
-  };
-  for (const auto& c : cases) {
-    const CommandLine command = ParseCommandLine(c.argv);
-    EXPECT_EQ(command.check, c.check) << c.argv.size();
-    EXPECT_EQ(command.arguments, c.arguments) << c.argv.size();
-  }
+struct CommandLineCase {
+  const char* name;
+  std::vector<std::string> argv;
+  std::vector<std::string> arguments;
+  std::map<std::string, std::string> settings;
+  bool help;
+  bool error;
+  bool check = false;
+
+  friend void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CommandLineTable : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTable, KeepsTheConfigurationFirstAndTakesTheOptions) {
+  const CommandLineCase& c = GetParam();
+  const CommandLine line = ParseCommandLine(c.argv);
+  EXPECT_EQ(line.arguments, c.arguments);
+  EXPECT_EQ(line.settings, c.settings);
+  EXPECT_EQ(line.help, c.help);
+  EXPECT_EQ(line.error.has_value(), c.error) << line.error.value_or("");
+  EXPECT_EQ(line.check, c.check);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CommandLineTable,
+    ::testing::Values(
+        CommandLineCase{"ConfigurationOnly", {"fizzwell", "node1.cfg"}, {"fizzwell", "node1.cfg"}, {}, false, false},
+        CommandLineCase{"LineAfterTheConfiguration",
+                        {"fizzwell", "node1.cfg", "--line", "COM1=tcp:127.0.0.1:4012"},
+                        {"fizzwell", "node1.cfg"},
+                        {{"FOSSIL_COM1", "tcp:127.0.0.1:4012"}},
+                        false,
+                        false},
+        CommandLineCase{"JoinedAndLowerCase",
+                        {"fizzwell", "n.cfg", "--line=com2=fd:3", "--line", "COM4=raw:/dev/ttyS1"},
+                        {"fizzwell", "n.cfg"},
+                        {{"FOSSIL_COM2", "fd:3"}, {"FOSSIL_COM4", "raw:/dev/ttyS1"}},
+                        false,
+                        false},
+        CommandLineCase{"CharsetBesideALine",
+                        {"fizzwell", "n.cfg", "--line", "COM1=fd:3", "--charset", "COM1=utf8", "--charset=com3=auto"},
+                        {"fizzwell", "n.cfg"},
+                        {{"FOSSIL_COM1", "fd:3"}, {"FOSSIL_COM1_CHARSET", "utf8"}, {"FOSSIL_COM3_CHARSET", "auto"}},
+                        false,
+                        false},
+        CommandLineCase{"CharsetWithoutPort", {"fizzwell", "n.cfg", "--charset", "utf8"}, {"fizzwell", "n.cfg"}, {},
+                        false, true},
+        CommandLineCase{"LineLookalike", {"fizzwell", "n.cfg", "--linear"}, {"fizzwell", "n.cfg"}, {}, false, true},
+        CommandLineCase{"Help", {"fizzwell", "--help"}, {"fizzwell"}, {}, true, false},
+        CommandLineCase{"NoSuchPort", {"fizzwell", "n.cfg", "--line", "COM5=stdio"}, {"fizzwell", "n.cfg"}, {}, false,
+                        true},
+        CommandLineCase{"LineWithoutValue", {"fizzwell", "n.cfg", "--line"}, {"fizzwell", "n.cfg"}, {}, false, true},
+        CommandLineCase{"UnknownOption", {"fizzwell", "n.cfg", "--fast"}, {"fizzwell", "n.cfg"}, {}, false, true},
+        CommandLineCase{"NoConfiguration", {"fizzwell"}, {"fizzwell"}, {}, false, false},
+        CommandLineCase{"Nothing", {}, {}, {}, false, false},
+        CommandLineCase{"CheckFirst", {"fizzwell", "--check", "node1.cfg"}, {"fizzwell", "node1.cfg"}, {}, false,
+                        false, true},
+        CommandLineCase{"CheckLast", {"fizzwell", "node1.cfg", "--check"}, {"fizzwell", "node1.cfg"}, {}, false,
+                        false, true},
+        CommandLineCase{"CheckWithALine",
+                        {"fizzwell", "node1.cfg", "--check", "--line", "COM1=fd:5"},
+                        {"fizzwell", "node1.cfg"},
+                        {{"FOSSIL_COM1", "fd:5"}},
+                        false,
+                        false,
+                        true},
+        CommandLineCase{"CheckAlone", {"fizzwell", "--check"}, {"fizzwell"}, {}, false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OverriddenEnvironment, TheCommandLineWinsOverTheEnvironment) {
+  testing::FakeEnvironment process;
+  process.values = {{"FOSSIL_COM1", "stdio"}, {"BBSNAME", "Fizz"}};
+  const OverriddenEnvironment environment(process, {{"FOSSIL_COM1", "fd:3"}});
+  EXPECT_EQ(environment.Get("FOSSIL_COM1"), "fd:3");
+  EXPECT_EQ(environment.Get("BBSNAME"), "Fizz");
+  EXPECT_EQ(environment.Get("FOSSIL_COM2"), std::nullopt);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <map>
 #include <memory>
@@ -63,7 +64,8 @@ class VirtualFossilTest : public ::testing::Test {
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     ours_ = fds[0];
     peer_ = fds[1];
-    environment_.values["FOSSIL_COM2"] = "fd:" + std::to_string(ours_);
+    // Raw: these tests look at the driver's own bytes, not the telnet protocol.
+    environment_.values["FOSSIL_COM2"] = "raw:fd:" + std::to_string(ours_);
     // No caller's terminal is asked its character set.
     environment_.values["FOSSIL_COM1_CHARSET"] = "cp437";
     environment_.values["FOSSIL_COM2_CHARSET"] = "cp437";
@@ -140,17 +142,21 @@ TEST_F(VirtualFossilTest, AUtf8CallerGetsAndTypesUtf8) {
 
 // DOOR32.SYS hands over the caller's descriptor; a port's own setting wins.
 TEST_F(VirtualFossilTest, ADropFileLineServesAPortNoSettingNames) {
-  Driver().OfferDropFileLine(kPort, LineSetting{.kind = LineSetting::Kind::Descriptor, .fd = 999});  // FOSSIL_COM2 wins
+  Driver().OfferDropFileLine(kPort, DescriptorLineSetting(999));  // FOSSIL_COM2 wins
   Open();
   EXPECT_EQ(Driver().WaitHandle(), ours_);
 
   int fds[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-  Driver().OfferDropFileLine(0, LineSetting{.kind = LineSetting::Kind::Descriptor, .fd = fds[0]});
+  Driver().OfferDropFileLine(0, DescriptorLineSetting(fds[0]));
   EXPECT_EQ(Call(Driver(), 0x1C, 0, 0).ax, kSignature);
   for (char c : std::string("hi")) Call(Driver(), 0x01, static_cast<std::uint8_t>(c), 0);
   Call(Driver(), 0x03, 0, 0);
-  EXPECT_EQ(Drain(fds[1]), "hi");
+  // The handed-over socket is the caller's telnet connection: the door's
+  // opening negotiation comes first.
+  const std::string got = Drain(fds[1]);
+  EXPECT_TRUE(got.starts_with("\xFF")) << got;
+  EXPECT_TRUE(got.ends_with("hi")) << got;
   driver_.reset();
   close(fds[0]);
   close(fds[1]);
@@ -297,6 +303,23 @@ TEST_F(VirtualFossilTest, ACallerThatReadsNothingTimesTheTransmitOut) {
   EXPECT_TRUE(Status().al() & kCarrier);  // stalled, not gone
 }
 
+// A stall is bounded once, from the moment the line stopped taking bytes:
+// a later transmit and the drain at the end do not wait it out again.
+TEST_F(VirtualFossilTest, OneStallIsOneTimeOutHoweverManyWaitsMeetIt) {
+  int small = 4096;
+  setsockopt(ours_, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  setsockopt(peer_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  timeouts_.transmit_ms = 400;
+  timeouts_.drain_at_close_ms = 400;
+  Open();
+  while (Status().ah() & kRoom) Send("y");
+  usleep(500'000);  // the program waits for room, as the kit does, past the bound
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Call(Driver(), 0x01, 'z', kPort).ah() & kTimedOut);
+  driver_.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+}
+
 TEST_F(VirtualFossilTest, WhatIsBufferedReachesTheCallerWhenTheDriverGoes) {
   Open();
   Send("farewell");
@@ -387,9 +410,13 @@ INSTANTIATE_TEST_SUITE_P(Settings, UnavailableLine,
                          ::testing::Values(UnavailableCase{"ClosedDescriptor", "fd:999"},
                                            UnavailableCase{"OneWayPipe", "fd:" + std::to_string(PipeReadEnd())},
                                            UnavailableCase{"NotANumber", "fd:x1"},
-                                           UnavailableCase{"SerialDevice", "/dev/ttyS0"},
-                                           UnavailableCase{"Tcp", "tcp:localhost:2323"},
-                                           UnavailableCase{"Telnet", "telnet:fd:3"}),
+                                           UnavailableCase{"NoSuchDevice", "/dev/no-such-tty"},
+                                           UnavailableCase{"NotATerminal", "/dev/null"},
+                                           UnavailableCase{"NothingListening", "tcp:127.0.0.1:1"},
+                                           UnavailableCase{"NoPort", "tcp:127.0.0.1"},
+                                           UnavailableCase{"BarePrefix", "telnet:"},
+                                           UnavailableCase{"TelnetOnAClosedDescriptor", "telnet:fd:999"},
+                                           UnavailableCase{"UnknownKind", "modem"}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(NoFossilDriver, NoneOnCom1MeansNothingAnswersAtAll) {
@@ -446,10 +473,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StreamsCase{"NoDriverAtAll", {{"FOSSIL_COM1", "none"}}, 1, false},
                       StreamsCase{"NoSuchPort", {}, 4, false},
                       StreamsCase{"DropFileDescriptor", {}, 0, false,
-                                  LineSetting{.kind = LineSetting::Kind::Descriptor, .fd = PipeReadEnd()}},
-                      StreamsCase{"DropFileStandardInput", {}, 0, true, LineSetting{.kind = LineSetting::Kind::Descriptor, .fd = 0}},
+                                  DescriptorLineSetting(PipeReadEnd())},
+                      StreamsCase{"DropFileStandardInput", {}, 0, true, DescriptorLineSetting(0)},
                       StreamsCase{"SettingBeatsDropFile", {{"FOSSIL_COM1", "stdio"}}, 0, true,
-                                  LineSetting{.kind = LineSetting::Kind::Descriptor, .fd = PipeReadEnd()}}),
+                                  DescriptorLineSetting(PipeReadEnd())}),
     [](const auto& info) { return info.param.name; });
 
 // The standard streams on a terminal: raw while the line is open, the

@@ -86,6 +86,7 @@ TEST(ProcessSignals, AnEndSignalIsRememberedAfterTheHandlersGo) {
 }
 
 TEST(ProcessSignals, IgnoresBrokenPipesAndGivesTheOldHandlersBack) {
+  signal(SIGPIPE, SIG_DFL);  // opening a line earlier in this process ignores it for good
   {
     ProcessSignals signals;
     EXPECT_EQ(HandlerOf(SIGPIPE), SIG_IGN);
@@ -144,7 +145,7 @@ class PollWaiterTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(pipe(keys_), 0);
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, line_), 0);
-    environment_.values["FOSSIL_COM1"] = "fd:" + std::to_string(line_[0]);
+    environment_.values["FOSSIL_COM1"] = "raw:fd:" + std::to_string(line_[0]);
     environment_.values["FOSSIL_COM1_CHARSET"] = "cp437";
     FossilTimeouts timeouts;
     timeouts.coalesce_ms = 60'000;  // only the wait itself sends what is held

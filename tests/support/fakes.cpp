@@ -71,13 +71,22 @@ void FakeFossil::Int14(FossilRegisters& regs) {
 }
 
 void FakeWaiter::WaitForInput(int timeout_ms) {
-  if (keyboard_.KeyPressed() || fossil_.HasInput()) return;
+  if (Ready()) return;
   if (on_idle) {
     on_idle();
-    if (keyboard_.KeyPressed() || fossil_.HasInput()) return;
+    if (Ready()) return;
   }
   idle_ms += timeout_ms;
   clock_.Advance(timeout_ms);
+}
+
+void FakeWaiter::Pause(int timeout_ms) {
+  if (Ready()) return;
+  if (on_pause) {
+    on_pause();
+    if (Ready()) return;
+  }
+  clock_.Delay(timeout_ms);
 }
 
 std::optional<std::string> FakeEnvironment::Get(const std::string& name) const {

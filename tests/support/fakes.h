@@ -62,10 +62,14 @@ class FakeFossil final : public FossilDriver {
     std::vector<int> dtr;              // every DTR change, 1 raise, 0 lower
     bool flow_control = false;
     bool initialised = false;
+    std::optional<std::uint32_t> speed_bps;  // what the kit gave before initialising
   };
 
   void Int14(FossilRegisters& regs) override;
   int WaitHandle() const override { return -1; }
+  void SetLineSpeed(std::uint16_t port, std::uint32_t bps) override {
+    if (port < ports.size()) ports[port].speed_bps = bps;
+  }
   void OfferDropFileLine(int port, const LineSetting& line) override { offered.emplace_back(port, line); }
   bool HasInput() const;
 
@@ -82,14 +86,19 @@ class FakeWaiter final : public InputWaiter {
   FakeWaiter(ManualClock& clock, FakeKeyboard& keyboard, FakeFossil& fossil)
       : clock_(clock), keyboard_(keyboard), fossil_(fossil) {}
   void WaitForInput(int timeout_ms) override;
+  // A pause with nothing ready passes as a plain delay of the clock would.
+  void Pause(int timeout_ms) override;
 
   std::function<void()> on_idle;
+  std::function<void()> on_pause;  // as on_idle, during pauses
   std::int64_t idle_ms = 0;  // total time spent waiting with nothing ready
 
  private:
   ManualClock& clock_;
   FakeKeyboard& keyboard_;
   FakeFossil& fossil_;
+
+  bool Ready() const { return keyboard_.KeyPressed() || fossil_.HasInput(); }
 };
 
 class FakeEnvironment final : public Environment {
