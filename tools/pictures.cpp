@@ -26,9 +26,8 @@
 #include "platform/random.h"
 #include "scores/score_files.h"
 #include "support/fake_platform.h"
-#include "support/game_files.h"
+#include "support/game_dir.h"
 #include "support/model_terminal.h"
-#include "support/scratch_dir.h"
 
 namespace fizz::testing {
 namespace {
@@ -86,9 +85,9 @@ const std::vector<Step>& Script() {
 std::string SampleTable() {
   HighScoreTable table;
   table.tableMonth = "2";
-  const std::vector<std::pair<std::string, double>> scores = {
-      {"Dot Matrix", 212.40}, {"Hayes Smartmodem", 187.05}, {"Ansi Art", 131.90},
-      {"Zmodem Zack", 96.25},  {"Sysop Sue", 54.10},        {"Baud Rate", 31.75}};
+  const std::vector<std::pair<std::string, Cents>> scores = {
+      {"Dot Matrix", 21240}, {"Hayes Smartmodem", 18705}, {"Ansi Art", 13190},
+      {"Zmodem Zack", 9625},  {"Sysop Sue", 5410},        {"Baud Rate", 3175}};
   for (std::size_t i = 0; i < scores.size(); ++i) {
     table.entries[i + 1] = {scores[i].first, scores[i].second, "02-2" + std::to_string(i) + "-92"};
   }
@@ -142,9 +141,8 @@ class ScriptedCaller {
 // One visit from the given start time; the pictures, or nothing when the
 // script was given up.
 std::optional<Pictures> Visit(int start_second) {
-  ScratchDir dir;
-  LayOutGameDir(dir, "COM1:");
-  dir.Write("!FIZZ10.DAT", SampleTable());
+  GameDir game_dir("COM1:");
+  game_dir.dir.Write("!FIZZ10.DAT", SampleTable());
 
   FakePlatform fake;
   fake.clock.Advance(static_cast<std::int64_t>(start_second) * 1000);

@@ -22,6 +22,9 @@ ANSI_DIGIT = [0, 4, 2, 6, 1, 5, 3, 7]
 
 COLUMNS = 79  # the last column a row may write
 
+# The double frames round each screen. Dark blue all but vanishes on black.
+FRAME = LIGHT_BLUE
+
 
 class Canvas:
     def __init__(self, rows):
@@ -153,7 +156,7 @@ def centre(text, left=1, right=COLUMNS):
 def title_screen():
     # Rows 22 and below belong to the program's prompt.
     canvas = Canvas(21)
-    canvas.frame(1, 1, 21, 79, BLUE, double=True)
+    canvas.frame(1, 1, 21, 79, FRAME, double=True)
 
     # The sun, top left, with its rays.
     sun = {"#": ("█", YELLOW, None), "-": ("─", BROWN, None),
@@ -226,11 +229,11 @@ def title_screen():
 
 def menu_screen():
     canvas = Canvas(20)
-    canvas.frame(1, 1, 20, 79, BLUE, double=True)
+    canvas.frame(1, 1, 20, 79, FRAME, double=True)
     heading = "The Fizzwell Stand"
     canvas.fill(2, 2, 4, 78, " ", WHITE, BLUE)
     canvas.put(3, centre(heading), heading, YELLOW, BLUE)
-    canvas.put(5, 1, "╟" + "─" * 77 + "╢", BLUE)
+    canvas.put(5, 1, "╟" + "─" * 77 + "╢", FRAME)
     canvas.put(6, centre("- Main Menu -"), "- Main Menu -", LIGHT_CYAN)
 
     canvas.frame(7, 22, 12, 57, CYAN)
@@ -267,10 +270,9 @@ def menu_screen():
 def game_screen():
     # Rows 19 and below carry the prompts, sales, messages and news.
     canvas = Canvas(18)
-    blue = BLUE
 
     # Heading: the week on row 2 at column 68.
-    canvas.frame(1, 1, 3, 79, blue, double=True)
+    canvas.frame(1, 1, 3, 79, FRAME, double=True)
     canvas.put(2, 4, "The Fizzwell Stand", YELLOW)
     canvas.put(2, 23, "- a season in the sun", CYAN)
     canvas.put(2, 61, "Week #", WHITE)
@@ -283,10 +285,10 @@ def game_screen():
     canvas.put(4, 26, "........:", DARK_GREY)
     canvas.blank(4, 36, 36)
 
-    # Supplies: sugar, mix and cups on rows 7 to 9 at column 60, the glasses
-    # they make on row 11 at column 50.
-    canvas.frame(5, 38, 12, 79, CYAN)
-    canvas.put(5, 40, " Supplies ", WHITE)
+    # Supplies: sugar, mix and cups on rows 7 to 9 at column 60; the glasses
+    # they make on row 11 at column 50, under the box.
+    canvas.frame(6, 38, 10, 79, CYAN)
+    canvas.put(6, 40, " Supplies ", WHITE)
     canvas.put(7, 41, "Sugar", WHITE)
     canvas.put(7, 47, "(pounds) .....", DARK_GREY)
     canvas.put(8, 41, "Drink mix", WHITE)
@@ -295,7 +297,7 @@ def game_screen():
     canvas.put(9, 46, "..............", DARK_GREY)
     for row in (7, 8, 9):
         canvas.blank(row, 59, 11)
-    canvas.put(10, 38, "├" + "─" * 40 + "┤", CYAN)
+    canvas.put(11, 39, "=", YELLOW)
     canvas.put(11, 41, "Makes", LIGHT_CYAN)
     canvas.blank(11, 49, 10)
     canvas.put(11, 60, "glasses", LIGHT_CYAN)
@@ -320,10 +322,11 @@ def game_screen():
     canvas.put(13, 18, "¢", LIGHT_BLUE, GREY)
 
     # Sales: the weekly totals and the day's weather on rows 13 and 14 from
-    # column 37; the lines reach to the edge, so nothing is drawn right of it.
-    canvas.put(12, 38, "└─┤", CYAN)
-    canvas.put(12, 41, " Sales and weather ", WHITE)
-    canvas.put(12, 60, "├" + "─" * 18 + "┘", CYAN)
+    # column 37, between two rules as wide as they are; the lines reach to the
+    # edge, so the section has no sides.
+    heading = " Sales and weather "
+    canvas.put(12, 36, "──" + heading + "─" * (44 - 2 - len(heading)), CYAN)
+    canvas.put(12, 38, heading, WHITE)
     for row in (13, 14):
         canvas.blank(row, 36, 44)
     canvas.put(15, 36, "─" * 44, CYAN)

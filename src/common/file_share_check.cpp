@@ -16,7 +16,7 @@ void FileShareCheck(GameOutput& out, FileShareState& state, int io_result) {
     out.GameWrite(state.name);
     out.GameWriteLn("\",");
     out.GameWrite("or file may not be found. ");
-    EndProgram(exit_reason::kNormal);
+    EndProgram(state.giveUpReason);
   }
 }
 

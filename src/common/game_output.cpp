@@ -9,6 +9,16 @@ void GameOutput::GameWriteLn(std::string_view text) { door_.DoorWriteLn(backColo
 
 void GameOutput::GameWrite(std::string_view text) { door_.DoorWrite(backColor, textColor, 0, text); }
 
+void GameOutput::GameWriteRow(std::string_view text) {
+  GameWrite(text);
+  door_.DoorClrEol();
+}
+
+void GameOutput::GameWriteRowLn(std::string_view text) {
+  GameWriteRow(text);
+  GameWriteLn("");
+}
+
 void GameOutput::AnyKeyPrompt() {
   WriteAnyKeyPrompt();
   door_.DoorGetKey();

@@ -19,6 +19,10 @@ class GameOutput {
 
   void GameWriteLn(std::string_view text);
   void GameWrite(std::string_view text);
+  // The text, then the rest of its row erased, so nothing of an older screen
+  // stays beside it; GameWriteRowLn adds the line end.
+  void GameWriteRow(std::string_view text);
+  void GameWriteRowLn(std::string_view text);
   // "Press [ANY KEY] to continue.." and one key, discarded. The caller places
   // the cursor first and sets textColor afterwards.
   void AnyKeyPrompt();

@@ -96,6 +96,9 @@ class Door {
   void DoorColor(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink);
   void DoorClrScr();
   void DoorGotoXY(int row, int column);
+  // Erases from the cursor to the end of its row; a caller without ANSI has
+  // no screen to erase, so nothing is sent.
+  void DoorClrEol();
   void DoorNewLine();
   void DoorBackspace(char ch);
   void LocalWriteLn(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink,
@@ -161,5 +164,10 @@ char PathSeparatorOf(std::string_view path);
 
 // Cuts a text to the 255 characters a text can hold.
 std::string CutText(std::string text, std::size_t max = kMaxText);
+
+// The text without its control characters (0 to 31 and 127), so text from
+// outside the door, written to a screen or a file, cannot move the cursor,
+// clear a screen or change colours there. The PC's characters 128 to 255 stay.
+std::string PrintableText(std::string_view text);
 
 }  // namespace fizz

@@ -78,10 +78,14 @@ std::string NodeLine(std::string_view node) { return Line("Node : " + std::strin
 
 using RecordAt = std::function<std::string(std::string_view date, std::string_view time)>;
 
-void WriteRecord(Door& door, const RecordAt& record) {
-  door.DosWrite(record(door.DateStr(), door.TimeStr()));
+void AppendRecord(Door& door, const RecordAt& record) {
   const int error = files::AppendToFile(kLogName, record(door.DateStr(), door.TimeStr()));
   if (error != 0) RaiseRunTimeError(static_cast<std::int16_t>(error));
+}
+
+void WriteRecord(Door& door, const RecordAt& record) {
+  door.DosWrite(record(door.DateStr(), door.TimeStr()));
+  AppendRecord(door, record);
 }
 
 }  // namespace
@@ -116,6 +120,11 @@ std::string RunTimeErrorRecord(std::string_view date, std::string_view time, std
          Line("  Segment: " + HexWord(address.segment)) + Line("  Offset:  " + HexWord(address.offset));
 }
 
+std::string NoticeRecord(std::string_view date, std::string_view time, std::string_view node,
+                         std::string_view title, std::string_view note) {
+  return DateLine(date, time) + Line(title) + NodeLine(node) + Line(note);
+}
+
 void LogTermination(Door& door, std::string_view reason_name) {
   WriteRecord(door, [&](std::string_view date, std::string_view time) {
     return TerminationRecord(date, time, door.state.LineNumber, reason_name);
@@ -125,6 +134,12 @@ void LogTermination(Door& door, std::string_view reason_name) {
 void LogRunTimeError(Door& door, std::int16_t number, FaultAddress address) {
   WriteRecord(door, [&](std::string_view date, std::string_view time) {
     return RunTimeErrorRecord(date, time, door.state.LineNumber, number, address);
+  });
+}
+
+void LogNotice(Door& door, std::string_view title, std::string_view note) {
+  AppendRecord(door, [&](std::string_view date, std::string_view time) {
+    return NoticeRecord(date, time, door.state.LineNumber, title, note);
   });
 }
 

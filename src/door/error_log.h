@@ -23,6 +23,10 @@ std::string TerminationRecord(std::string_view date, std::string_view time, std:
                               std::string_view reason_name);
 std::string RunTimeErrorRecord(std::string_view date, std::string_view time, std::string_view node,
                                std::int16_t number, FaultAddress address);
+// Something the visit got past that the sysop should know of: a title line
+// in place of "Program Termination", then the note itself.
+std::string NoticeRecord(std::string_view date, std::string_view time, std::string_view node,
+                         std::string_view title, std::string_view note);
 
 // Write the record to DOS standard output, then append it to "PROG_ERR.LOG",
 // each copy stamped with the date and time read as it is written. The file
@@ -30,5 +34,8 @@ std::string RunTimeErrorRecord(std::string_view date, std::string_view time, std
 // inside a record. An append that fails is a run-time error.
 void LogTermination(Door& door, std::string_view reason_name);
 void LogRunTimeError(Door& door, std::int16_t number, FaultAddress address);
+// Appended to "PROG_ERR.LOG" only: the visit goes on, so the sysop's screen is
+// left to it.
+void LogNotice(Door& door, std::string_view title, std::string_view note);
 
 }  // namespace fizz

@@ -174,6 +174,11 @@ void Door::DoorGotoXY(int row, int column) {
   DoorWrite(state.CurBackground, state.CurForeground, state.CurBlink, move);
 }
 
+void Door::DoorClrEol() {
+  if (state.AnsiMode != 1) return;
+  DoorWrite(state.CurBackground, state.CurForeground, state.CurBlink, std::string{kEsc, '[', 'K'});
+}
+
 void Door::LocalWriteLn(std::uint8_t background, std::uint8_t foreground, std::uint8_t blink,
                         std::string_view text) {
   LocalWriteMode(*this, background, foreground, blink, text, true);

@@ -26,7 +26,12 @@ constexpr std::int16_t kTransmitTimeOut = 7;
 constexpr std::int16_t kForcedOut = 8;
 constexpr std::int16_t kDoorSysNotFound = 9;
 constexpr std::int16_t kNoConfigFile = 10;
-constexpr std::int16_t kNoCallerLine = 11;  // DOOR32.SYS names no line and no setting does
+// No line to the caller: DOOR32.SYS names none and no setting does, or no
+// FOSSIL driver answers.
+constexpr std::int16_t kNoCallerLine = 11;
+// A file the door needs that cannot be opened in 51 attempts (the high-score
+// table, a bulletin), told apart from a normal end.
+constexpr std::int16_t kNotAvailable = 12;
 constexpr std::int16_t kNoAnsi = 75;
 constexpr std::int16_t kForcedExit = 77;
 }  // namespace exit_reason

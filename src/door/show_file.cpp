@@ -26,7 +26,10 @@ void Door::DoorShowFile(std::string_view name) {
   while (!reader.AtEnd()) {
     const std::string line = reader.ReadLine();
     if (reader.Error() != 0) RaiseRunTimeError(files::kDiskReadError);
-    DoorWriteAnsiLine(1, kBlack, kWhite, 0, line);
+    // A line that ends in its own LF goes out as it is; the writer cuts it to
+    // 255 characters as it cuts a line and its CR LF.
+    const std::uint8_t line_end = line.ends_with('\n') ? 0 : 1;
+    DoorWriteAnsiLine(line_end, kBlack, kWhite, 0, line);
   }
   if (reader.Error() != 0) RaiseRunTimeError(files::kDiskReadError);
   reader.Close();

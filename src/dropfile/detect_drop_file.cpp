@@ -44,7 +44,9 @@ bool IsDorinfoName(std::string_view name) {
 
 std::array<std::string, kConfigLines + 1> ReadConfigLines(GameOutput& out, std::string_view name) {
   files::TextReader reader;
-  OpenUnderShareCheck(out, name, [&] { return reader.Open(name, files::LineEnds::Any); });
+  // A configuration file that cannot be read is as good as none named.
+  OpenUnderShareCheck(out, name, exit_reason::kNoConfigFile,
+                      [&] { return reader.Open(name, files::LineEnds::Any); });
   std::array<std::string, kConfigLines + 1> lines{};  // lines 1..5
   for (std::size_t n = 1; n <= kConfigLines; ++n) lines[n] = reader.ReadLine();
   if (reader.Error() != 0) RaiseRunTimeError(static_cast<std::int16_t>(reader.Error()));

@@ -12,6 +12,7 @@
 #include "dropfile/drop_lines.h"
 #include "dropfile/multi_node.h"
 #include "dropfile/numeric_line.h"
+#include "dropfile/printable_caller.h"
 
 namespace fizz {
 
@@ -112,6 +113,7 @@ void GetDorinfo(Door& door, [[maybe_unused]] std::string_view node, std::string_
   } else {
     ReadDorinfo(door, kept_dir, type_name);
   }
+  KeepCallerRecordPrintable(door.state);
 
   if (door.state.StatusLineOn) door.DoorStatusLine();
   MultiNodeStep(door);

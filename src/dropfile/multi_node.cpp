@@ -69,7 +69,10 @@ std::int16_t FindNodeNumber(Door& door) {
   std::int16_t number = 1;
   for (std::size_t at = 0; at < records.size(); at += record_size, ++number) {
     if (records.size() - at < record_size) RaiseRunTimeError(files::kDiskReadError);
-    if (Door::UpperStr(RecordName(std::string_view(records).substr(at, record_size))) == caller) node = number;
+    // The caller's name lost its control characters when it was read; so
+    // does each record's, so the two still match.
+    const std::string name = PrintableText(RecordName(std::string_view(records).substr(at, record_size)));
+    if (Door::UpperStr(name) == caller) node = number;
   }
   return node;
 }

@@ -17,7 +17,7 @@ struct ExitReasonRow {
 
 // The exit reasons the kit and the game raise. Code 0 shows the farewell
 // instead of a message; 10 is logged by its number, as it always was.
-constexpr std::array<ExitReasonRow, 12> kExitReasons = {{
+constexpr std::array<ExitReasonRow, 13> kExitReasons = {{
     {0, "Normal Termination", {}},
     {1, "Carrier Lost", {"Carrier lost.  Returning to BBS."}},
     {2, "Time Limit Exceeded", {"Time limit exceeded.  Returning to BBS."}},
@@ -30,7 +30,9 @@ constexpr std::array<ExitReasonRow, 12> kExitReasons = {{
     {9, "Cannot Find Door.Sys", {"DOOR.SYS file not found.  Check COMMAND line / CFG File."}},
     {10, "10", {"Error in your COMMAND line.  Config file not found.", "More details are in the DOC files."}},
     // No caller can be reached to read a message.
-    {11, "No Caller Line: Door32.Sys Handle -1 And No FOSSIL_COM1", {}},
+    {11, "No Caller Line", {}},
+    // The caller has seen the file-sharing message.
+    {12, "File Not Available", {}},
 }};
 
 const ExitReasonRow* FindReason(int code) {
@@ -40,19 +42,21 @@ const ExitReasonRow* FindReason(int code) {
   return nullptr;
 }
 
+// Each row is erased to its end, so the farewell drawn over a screen leaves
+// none of it beside its lines.
 void ShowFarewell(GameOutput& out, std::string_view bbs_name) {
   out.backColor = kBlack;
   out.textColor = kLightGreen;
-  out.GameWriteLn(" ");
-  out.GameWriteLn("  ");
-  out.GameWriteLn("                   - Thanks for using The Fizzwell Stand -");
-  out.GameWriteLn(" ");
+  out.GameWriteRowLn(" ");
+  out.GameWriteRowLn("  ");
+  out.GameWriteRowLn("                   - Thanks for using The Fizzwell Stand -");
+  out.GameWriteRowLn(" ");
   out.textColor = kYellow;
   out.GameWrite("Now Returning to ");
   out.textColor = kWhite;
   out.GameWrite(bbs_name);
   out.textColor = kYellow;
-  out.GameWrite("..");
+  out.GameWriteRow("..");
 }
 
 }  // namespace

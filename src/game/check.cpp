@@ -11,6 +11,7 @@
 #include "dropfile/config.h"
 #include "dropfile/detect_drop_file.h"
 #include "dropfile/get_dorinfo.h"
+#include "dropfile/printable_caller.h"
 #include "dropfile/translations.h"
 #include "exit/exit_reasons.h"
 #include "platform/caller_charset.h"
@@ -65,6 +66,7 @@ void ReadAsAVisitWould(Door& door, const std::vector<std::string>& arguments, Dr
   DetectDropFile(door, out, arguments, setup);
   if (setup.dropFileTranslated) {
     ReadTranslationInMemory(door, setup);
+    KeepCallerRecordPrintable(door.state);
   } else {
     GetDorinfo(door, door.state.DropFileNode, setup.dropFileDir, setup.typeName);
   }
@@ -72,8 +74,6 @@ void ReadAsAVisitWould(Door& door, const std::vector<std::string>& arguments, Dr
 
 std::string EndInWords(std::int16_t reason, const DropFileSetup& setup) {
   switch (reason) {
-    case exit_reason::kNormal:
-      return "The configuration file \"" + setup.configName + "\" cannot be opened.";
     case exit_reason::kDorinfoNotFound:
     case exit_reason::kDoorSysNotFound:
       return "The drop file is not there (see what was looked for above).";
@@ -81,6 +81,9 @@ std::string EndInWords(std::int16_t reason, const DropFileSetup& setup) {
       return "A directory cannot be entered: the drop-file directory \"" + setup.dropFileDir +
              "\", or the one RA, QUICK or RASEM names.";
     case exit_reason::kNoConfigFile:
+      if (!setup.configName.empty()) {
+        return "The configuration file \"" + setup.configName + "\" cannot be opened.";
+      }
       return "No configuration file was named: fizzwell --check CONFIG";
     case exit_reason::kNoCallerLine:
       return "DOOR32.SYS gives no caller line (handle -1) and no FOSSIL_COM1 setting names one.";

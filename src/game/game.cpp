@@ -19,7 +19,15 @@ Game::Game(Door& door_in, std::vector<std::string> arguments_in)
 // The visit from start to end: the kit and the game set up, the drop file
 // read, the month's table loaded, the menu, and the bulletins on the way out.
 [[noreturn]] void Game::Run() {
-  door.DoorInit();
+  // An end the kit's own start-up raises (a RASEM directory that cannot be
+  // entered) comes before the game's exit steps are in place; they take it
+  // all the same, so it is logged like any other.
+  try {
+    door.DoorInit();
+  } catch (...) {
+    InstallGameExits(door, out);
+    throw;
+  }
   StampToday();
   door.DoorClrScr();
   // The local output is the console the door was built on: nothing to open.
@@ -38,7 +46,7 @@ Game::Game(Door& door_in, std::vector<std::string> arguments_in)
 
   if (!door.FossilPresent()) {
     door.DosWrite("\aWARNING!  Fossil not detected!\r\n");
-    EndProgram(exit_reason::kNormal);
+    EndProgram(exit_reason::kNoCallerLine);
   }
   door.DosWrite("Fossil detected\r\n");
 
@@ -52,6 +60,8 @@ Game::Game(Door& door_in, std::vector<std::string> arguments_in)
 
   RunMenu();
 
+  // The farewell goes on a cleared screen, not over the menu.
+  door.DoorClrScr();
   RefreshForBulletins(door, out, table);
   WriteBulletins(out, table, setup.bulletins);
   EndProgram(exit_reason::kNormal);

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "common/money.h"
+
 namespace fizz {
 
 // One season in play. Re-initialised by PlaySeason; price and ranOutDay carry
 // over as the season loop says.
 struct GameState {
-  double money = 10.00;   // dollars in hand; the season's score
+  Cents money = 1000;     // in hand; the season's score
   double sugar = 0;       // pounds
   double mix = 0;         // quarts
   int cups = 0;

@@ -57,8 +57,8 @@ constexpr Story kForgottenSugarStory = {
     "adding the sugar.  You have to close up the Fizzwell Stand for today.",
 };
 
-constexpr double kMoneyAfterTheft = 10.00;
-constexpr double kBallTeamPayment = 200.00;
+constexpr Cents kMoneyAfterTheft = 10 * kCentsPerDollar;
+constexpr Cents kBallTeamPayment = 200 * kCentsPerDollar;
 
 // Rows 19 to 23 hold the story and its prompt; five runs of 76 blanks from
 // row 19 clear them.
@@ -86,7 +86,7 @@ void LeaveOneGlass(GameState& state) {
 
 void ShowMoney(Game& game) {
   game.out.textColor = kLightGreen;
-  WriteAt(game, kMoneyPlace, TwoDecimals(game.state.money) + Spaces(3));
+  WriteAt(game, kMoneyPlace, MoneyText(game.state.money) + Spaces(3));
 }
 
 void Theft(Game& game) {

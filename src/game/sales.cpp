@@ -89,9 +89,8 @@ void Game::MakeGlass() {
 }
 
 void Game::EarnGlass() {
-  const double revenue = static_cast<double>(state.price) / 100;
-  state.money += revenue;
-  WriteAt(*this, kMoneyPlace, TwoDecimals(state.money) + Spaces(2));
+  state.money += state.price;
+  WriteAt(*this, kMoneyPlace, MoneyText(state.money) + Spaces(2));
 }
 
 }  // namespace fizz

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kWeeks = 4;
 constexpr int kDaysPerWeek = 7;
-constexpr double kStartingMoney = 10.00;
+constexpr Cents kStartingMoney = 10 * kCentsPerDollar;
 
 }  // namespace
 

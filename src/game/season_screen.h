@@ -34,7 +34,7 @@ inline constexpr ScreenPlace kNewsPromptPlace{23, 1};
 // Writes the text at a place in the game's current colours.
 void WriteAt(Game& game, ScreenPlace place, std::string_view text);
 
-// Money, sugar and mix as the screen shows them: two decimals, at least four
+// Sugar and mix as the screen shows them: two decimals, at least four
 // characters wide. A supply used down to a hair below zero shows as 0.00.
 std::string TwoDecimals(double value);
 

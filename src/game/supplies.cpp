@@ -89,7 +89,7 @@ int ReadNumber(Game& game, int input_column, int largest) {
 }
 
 void WriteMoney(Game& game, std::size_t trailing_spaces) {
-  WriteAt(game, kMoneyPlace, TwoDecimals(game.state.money) + Spaces(trailing_spaces));
+  WriteAt(game, kMoneyPlace, MoneyText(game.state.money) + Spaces(trailing_spaces));
 }
 
 // Prompts until the money covers what is typed, then pays for it. Each typed
@@ -106,7 +106,7 @@ void Purchase(Game& game, const PurchasePrompt& prompt, Supply& supply, Supply u
     const Supply before = supply;
     supply += static_cast<Supply>(typed) * units_per_entry;
     game.UpdateGlassesPossible();
-    const double cost = static_cast<double>(typed * prompt.cents_per_unit) / 100;
+    const Cents cost = Cents{typed} * prompt.cents_per_unit;
     if (cost > game.state.money) {
       game.out.textColor = kLightRed;
       WriteAt(game, kMessagePlace, PaddedTo(kNotEnoughMoney, prompt.refusal_padded_to));

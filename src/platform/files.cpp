@@ -377,7 +377,10 @@ std::string TextReader::ReadLine() {
       if (state_->Peek() == '\n') state_->Advance();
       break;
     }
-    if (c == '\n' && state_->line_ends == LineEnds::Any) break;
+    if (c == '\n') {
+      if (state_->line_ends == LineEnds::CarriageReturn) line.push_back('\n');
+      break;
+    }
     if (line.size() < kMaxLineLength) line.push_back(static_cast<char>(c));
   }
   return line;

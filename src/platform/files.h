@@ -44,7 +44,9 @@ int SetAttributes(std::string_view dos_name, std::uint8_t attributes);
 // How a text file's lines end.
 enum class LineEnds {
   Any,             // CR LF, LF or CR alone
-  CarriageReturn,  // a CR ends a line and one LF right after it is skipped; other LFs are text
+  // A CR ends a line and one LF right after it is skipped; an LF alone also
+  // ends a line but stays as its last character, to be sent as it is.
+  CarriageReturn,
 };
 
 // Reads a DOS text file: lines of at most 255 characters (the rest of a longer

@@ -2,7 +2,7 @@
 
 namespace fizz {
 
-// True once SIGHUP or SIGTERM has reached the process (while a ProcessSignals
+// True once SIGHUP, SIGTERM or SIGINT has reached the process (while a ProcessSignals
 // is installed; making one starts afresh, its end does not forget), so a sleep
 // or a wait inside the platform can give up early and let the next timer check
 // end the visit.

@@ -22,6 +22,7 @@ int wake_write_fd = -1;
 
 struct sigaction previous_hup {};
 struct sigaction previous_term {};
+struct sigaction previous_int {};
 struct sigaction previous_pipe {};
 
 // Only async-signal-safe work: set the flag and make the pipe readable so a
@@ -29,7 +30,9 @@ struct sigaction previous_pipe {};
 void OnEndSignal(int number) {
   const int saved_errno = errno;
   if (number == SIGHUP) hang_up_received = 1;
-  if (number == SIGTERM) terminate_received = 1;
+  // An interrupt (a sysop's Ctrl-C at a terminal left as it is, or kill -INT)
+  // forces the door out as SIGTERM does, through the exit steps.
+  if (number == SIGTERM || number == SIGINT) terminate_received = 1;
   if (wake_write_fd >= 0) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = write(wake_write_fd, &byte, 1);
@@ -61,11 +64,13 @@ ProcessSignals::ProcessSignals() {
   }
   Install(SIGHUP, OnEndSignal, previous_hup);
   Install(SIGTERM, OnEndSignal, previous_term);
+  Install(SIGINT, OnEndSignal, previous_int);
   Install(SIGPIPE, SIG_IGN, previous_pipe);
 }
 
 ProcessSignals::~ProcessSignals() {
   sigaction(SIGPIPE, &previous_pipe, nullptr);
+  sigaction(SIGINT, &previous_int, nullptr);
   sigaction(SIGTERM, &previous_term, nullptr);
   sigaction(SIGHUP, &previous_hup, nullptr);
   const int write_fd = wake_write_fd;

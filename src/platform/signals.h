@@ -3,7 +3,8 @@
 namespace fizz {
 
 // What the BBS has told the door through signals: SIGHUP when the caller is
-// gone (or the sysop's terminal closed), SIGTERM when it forces the door out.
+// gone (or the sysop's terminal closed), SIGTERM (or SIGINT) when it forces
+// the door out.
 class SignalWatch {
  public:
   virtual ~SignalWatch() = default;
@@ -11,7 +12,7 @@ class SignalWatch {
   virtual bool TerminateReceived() = 0;
 };
 
-// Installs the handlers (SIGHUP, SIGTERM; SIGPIPE ignored) for the process.
+// Installs the handlers (SIGHUP, SIGTERM, SIGINT; SIGPIPE ignored) for the process.
 class ProcessSignals final : public SignalWatch {
  public:
   ProcessSignals();

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "common/bulletin_settings.h"
+#include "common/money.h"
 #include "scores/high_scores.h"
 #include "scores/score_files.h"
 

@@ -9,6 +9,8 @@
 
 #include "common/file_share_check.h"
 #include "common/today.h"
+#include "door/door.h"
+#include "door/error_log.h"
 #include "door/program_end.h"
 #include "platform/files.h"
 #include "scores/high_scores.h"
@@ -26,31 +28,47 @@ constexpr std::string_view kCrLf = "\r\n";
   RaiseRunTimeError(static_cast<std::int16_t>(number), where);
 }
 
-double ReadMoney(files::TextReader& file) {
-  const std::optional<double> money = file.ReadReal();
-  if (!money) RaiseIoError(file.Error() != 0 ? file.Error() : files::kBadNumericFormat);
+// Dollars to the nearest cent; an amount no money can be is as bad as text
+// that is no number.
+Cents ReadMoney(files::TextReader& file) {
+  const std::optional<double> dollars = file.ReadReal();
+  if (!dollars) RaiseIoError(file.Error() != 0 ? file.Error() : files::kBadNumericFormat);
+  const std::optional<Cents> money = CentsFromDollars(*dollars);
+  if (!money) RaiseIoError(files::kBadNumericFormat);
   file.SkipLine();
   return *money;
 }
 
-// A month text's number: blanks may lead, nothing may follow, and anything
-// that is not a whole number counts as 0, so "03" and " 3" are both March.
-int MonthNumber(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return 0;
-  const char* first = text.data() + start;
-  const char* last = text.data() + text.size();
-  std::int16_t number = 0;
-  const auto [end, error] = std::from_chars(first, last, number);
-  if (error != std::errc() || end != last) return 0;
+constexpr std::string_view kKeptAsideFile = "!FIZZ10.BAD";
+constexpr std::string_view kBlanks = " \t";
+
+// A month text's number, 1 to 12, with blanks around it allowed, so "03",
+// " 3" and "3 " are all March; nothing for any other text.
+std::optional<int> MonthNumber(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(kBlanks);
+  if (start == std::string_view::npos) return std::nullopt;
+  text = text.substr(start, text.find_last_not_of(kBlanks) + 1 - start);
+  int number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || number < 1 || number > 12) {
+    return std::nullopt;
+  }
   return number;
+}
+
+bool Empty(const HighScoreTable& table) {
+  for (int i = 1; i <= kTableEntries; ++i) {
+    const HighScoreEntry& entry = table.entries[i];
+    if (entry.money != 0 || !entry.name.empty() || !entry.date.empty()) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-std::string ScientificMoney(double money) {
+std::string ScientificMoney(Cents money) {
   char digits[32];
-  std::snprintf(digits, sizeof digits, "%.10E", std::fabs(money));
+  std::snprintf(digits, sizeof digits, "%.10E", std::fabs(Dollars(money)));
   return (money < 0 ? "-" : " ") + std::string(digits);
 }
 
@@ -69,7 +87,7 @@ std::string HighScoreFileText(const HighScoreTable& table) {
 
 void ReplaceUnderShareCheck(GameOutput& out, std::string_view file, std::string_view message_name,
                             std::string_view content) {
-  OpenUnderShareCheck(out, message_name, [&] {
+  OpenUnderShareCheck(out, message_name, exit_reason::kNotAvailable, [&] {
     const int result = files::ReplaceFile(file, content);
     // Codes below 100 say the file could not be created, which another node
     // may cause for a moment; 100 and up are a read or write that failed.
@@ -80,12 +98,14 @@ void ReplaceUnderShareCheck(GameOutput& out, std::string_view file, std::string_
 
 HighScoreTable LoadHighScores(GameOutput& out) {
   files::TextReader file;
-  OpenUnderShareCheck(out, kHighScoreFile,
+  OpenUnderShareCheck(out, kHighScoreFile, exit_reason::kNotAvailable,
                       [&] { return file.Open(kHighScoreFile, files::LineEnds::Any); });
   HighScoreTable read;
   for (int i = 1; i <= kTableEntries; ++i) read.entries[i].money = ReadMoney(file);
-  for (int i = 1; i <= kTableEntries; ++i) read.entries[i].name = file.ReadLine();
-  for (int i = 1; i <= kTableEntries; ++i) read.entries[i].date = file.ReadLine();
+  // A name or date an older version wrote with a control character in it
+  // would reach every screen and bulletin that shows the table.
+  for (int i = 1; i <= kTableEntries; ++i) read.entries[i].name = PrintableText(file.ReadLine());
+  for (int i = 1; i <= kTableEntries; ++i) read.entries[i].date = PrintableText(file.ReadLine());
   read.tableMonth = file.ReadLine();
   if (file.Error() != 0) RaiseIoError(file.Error());
   file.Close();
@@ -96,13 +116,33 @@ void SaveHighScores(GameOutput& out, const HighScoreTable& table) {
   ReplaceUnderShareCheck(out, kHighScoreFile, kHighScoreFile, HighScoreFileText(table));
 }
 
+// Another month's scores give way to this month's. A table whose month cannot
+// be read keeps what it holds and is saved whole as this month's: a new,
+// empty file, or one already kept aside.
 void CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today) {
-  if (MonthNumber(table.tableMonth) != MonthNumber(today.month)) {
-    for (int i = 1; i <= kTableEntries; ++i) table.entries[i] = HighScoreEntry{};
+  const std::optional<int> month = MonthNumber(table.tableMonth);
+  if (!month || month != MonthNumber(today.month)) {
+    if (month) {
+      for (int i = 1; i <= kTableEntries; ++i) table.entries[i] = HighScoreEntry{};
+    }
     table.tableMonth = today.month;
     SaveHighScores(out, table);
   }
   table.tableMonth = today.month;
+}
+
+bool MonthKnown(const HighScoreTable& table) { return MonthNumber(table.tableMonth).has_value(); }
+
+bool ReadWhole(const HighScoreTable& table) { return MonthKnown(table) || Empty(table); }
+
+void KeepTableAside(Door& door) {
+  std::string content;
+  int error = files::ReadWholeFile(kHighScoreFile, content);
+  if (error == 0) error = files::ReplaceFile(kKeptAsideFile, content);
+  if (error != 0) RaiseIoError(error);
+  LogNotice(door, "High-score table kept aside",
+            std::string(kHighScoreFile) + " could not be read whole; it is kept as " +
+                std::string(kKeptAsideFile));
 }
 
 }  // namespace fizz

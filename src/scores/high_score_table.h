@@ -3,13 +3,15 @@
 #include <array>
 #include <string>
 
+#include "common/money.h"
+
 namespace fizz {
 
 constexpr int kTableEntries = 10;
 
 struct HighScoreEntry {
   std::string name;
-  double money = 0;
+  Cents money = 0;
   std::string date;  // MM-DD-YY
 };
 

@@ -15,31 +15,39 @@ struct Today;
 // cannot be read ends the visit and leaves the one given as it was.
 HighScoreTable LoadHighScores(GameOutput& out);
 void SaveHighScores(GameOutput& out, const HighScoreTable& table);
-// A table from another month is emptied, saved and takes this month.
+// A table from another month is emptied, saved and takes this month; one
+// whose month cannot be read is saved as this month's, its scores kept.
 void CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today);
 
-// The ranking rule: each place is tried on the table as the earlier tries
-// left it, from the last place up, and a result equal to scores already in
-// the table goes above them, so the newer one wins the tie. True when the
-// result entered the table.
+// The file's last line names the table's month: blanks around the number
+// are allowed, anything else leaves the month unknown.
+bool MonthKnown(const HighScoreTable& table);
+// A file that holds scores but no month line (one cut short, or a month line
+// that is blank or junk) was not read whole; an empty file, a new table, was.
+bool ReadWhole(const HighScoreTable& table);
+// Copies "!FIZZ10.DAT" to "!FIZZ10.BAD" beside it, so the sysop can put it
+// back, and logs both names. A copy that cannot be made ends the visit with a
+// run-time error before anything replaces the file.
+void KeepTableAside(Door& door);
+
+// The ranking rule: the result goes in once, at its rank, and a result equal
+// to scores already in the table goes above them, so the newer one wins the
+// tie. True when the result entered the table.
 bool InsertScore(HighScoreTable& table, const HighScoreEntry& result);
 // The caller's season result, money in hand, ranked as today's; true when it
 // made a new high score.
-bool RankScore(const Door& door, HighScoreTable& table, double money, const Today& today);
+bool RankScore(const Door& door, HighScoreTable& table, Cents money, const Today& today);
 void GameOverMessage(Door& door, GameOutput& out, const HighScoreTable& table, bool newHighScore);
 
 void ShowHighScores(Door& door, GameOutput& out, const HighScoreTable& table);
 void WriteBulletins(GameOutput& out, const HighScoreTable& table, const BulletinSettings& bulletins);
-
-// Money as the table and the bulletins show it: two decimals, no padding.
-std::string MoneyText(double money);
 
 // The steps that touch the file, each under the table's exclusive lock so no
 // node's score is lost to another node's stale table:
 // start-up: load, then the monthly reset
 void LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const Today& today);
 // end of a season: load, rank, save if it entered; true when it did
-bool RankSeason(Door& door, GameOutput& out, HighScoreTable& table, double money, const Today& today);
+bool RankSeason(Door& door, GameOutput& out, HighScoreTable& table, Cents money, const Today& today);
 // quit: re-read the table instead of writing a stale one back
 void RefreshForBulletins(Door& door, GameOutput& out, HighScoreTable& table);
 

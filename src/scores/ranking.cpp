@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <ranges>
 #include <string>
 
 #include "common/game_output.h"
@@ -23,23 +26,25 @@ void InsertAt(HighScoreTable& table, int k, const HighScoreEntry& result) {
 
 }  // namespace
 
+// On a table in order, best first, the result goes in once, above the first
+// score it is not below, and the lowest score leaves. A hand-edited table may
+// be out of order: it is put in order first, so the result still goes in once
+// and no better score leaves in its place.
 bool InsertScore(HighScoreTable& table, const HighScoreEntry& result) {
-  const auto& entries = table.entries;
-  bool entered = false;
-  for (int k = kTableEntries; k >= 2; --k) {
-    if (entries[k].money <= result.money && result.money < entries[k - 1].money) {
+  const auto places = std::ranges::subrange(table.entries.begin() + 1, table.entries.end());
+  const auto money_of = [](const HighScoreEntry& entry) { return entry.money; };
+  if (result.money < std::ranges::min_element(places, {}, money_of)->money) return false;
+  std::ranges::stable_sort(places, std::ranges::greater{}, money_of);
+  for (int k = 1; k <= kTableEntries; ++k) {
+    if (table.entries[k].money <= result.money) {
       InsertAt(table, k, result);
-      entered = true;
+      return true;
     }
   }
-  if (result.money >= entries[1].money) {
-    InsertAt(table, 1, result);
-    entered = true;
-  }
-  return entered;
+  return false;
 }
 
-bool RankScore(const Door& door, HighScoreTable& table, double money, const Today& today) {
+bool RankScore(const Door& door, HighScoreTable& table, Cents money, const Today& today) {
   return InsertScore(table, HighScoreEntry{door.state.UserName, money, today.date});
 }
 

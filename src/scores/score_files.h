@@ -11,7 +11,7 @@ class GameOutput;
 
 // The 17-character form of a money line in the high-score file:
 // " 1.2345000000E+02", a minus sign in place of the space when negative.
-std::string ScientificMoney(double money);
+std::string ScientificMoney(Cents money);
 
 // The whole high-score file: ten money lines, ten names, ten dates and the
 // table month, each ended by CR LF.

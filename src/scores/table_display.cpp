@@ -1,9 +1,7 @@
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "common/game_output.h"
+#include "common/money.h"
 #include "door/door.h"
 #include "door/pc_colours.h"
 #include "scores/high_scores.h"
@@ -22,15 +20,6 @@ void WriteAt(Door& door, GameOutput& out, int row, int column, const std::string
 }
 
 }  // namespace
-
-std::string MoneyText(double money) {
-  // Rounded to the cent first, so an amount such as 7.005 (held in binary a
-  // hair below) still shows as 7.01; adding 0.0 turns a -0 into 0.
-  const double cents = std::round(money * 100.0) + 0.0;
-  char text[400];
-  std::snprintf(text, sizeof text, "%.2f", cents / 100.0);
-  return text;
-}
 
 void ShowHighScores(Door& door, GameOutput& out, const HighScoreTable& table) {
   const std::string rule(kRuleLength, kHorizontalBar);

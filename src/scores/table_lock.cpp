@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "common/today.h"
 #include "door/door.h"
 #include "platform/files.h"
 #include "scores/high_scores.h"
@@ -20,21 +21,30 @@ void EndIfSignalled(Door& door, const files::ExclusiveLock& lock) {
   if (!lock.Held()) door.CheckTimers();
 }
 
+// For a step that may replace the file: what cannot be read whole is kept
+// aside first, and the visit goes on with what could be read.
+HighScoreTable LoadBeforeReplacing(Door& door, GameOutput& out) {
+  HighScoreTable table = LoadHighScores(out);
+  if (!ReadWhole(table)) KeepTableAside(door);
+  return table;
+}
+
 }  // namespace
 
 void LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const Today& today) {
   files::ExclusiveLock lock(kTableLock);
   EndIfSignalled(door, lock);
-  table = LoadHighScores(out);
+  table = LoadBeforeReplacing(door, out);
   CheckTableMonth(out, table, today);
 }
 
 // Loading, ranking and saving under one lock: no other node can save between
 // this node's read and its write, so no node's score is lost.
-bool RankSeason(Door& door, GameOutput& out, HighScoreTable& table, double money, const Today& today) {
+bool RankSeason(Door& door, GameOutput& out, HighScoreTable& table, Cents money, const Today& today) {
   files::ExclusiveLock lock(kTableLock);
   EndIfSignalled(door, lock);
-  table = LoadHighScores(out);
+  table = LoadBeforeReplacing(door, out);
+  if (!MonthKnown(table)) table.tableMonth = today.month;
   const bool newHighScore = RankScore(door, table, money, today);
   if (newHighScore) SaveHighScores(out, table);
   return newHighScore;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,15 +15,18 @@ namespace {
 const std::string kFirstLine = "File Sharing error occured while accessing file \"!FIZZ10.DAT\",";
 const std::string kSecondLine = "or file may not be found. ";
 
-// The open fails until the attempt numbered opens_on (never when 0).
+// The open fails until the attempt numbered opens_on (never when 0); a file
+// that never opens ends the visit with the reason its caller gave.
 TEST(FileShareCheckTest, FiftyFailuresAreRetriedAndTheFiftyFirstEndsTheVisit) {
   const struct {
     int opens_on;
+    std::int16_t give_up_reason;
     int attempts;
     std::optional<int> end_reason;
   } cases[] = {
-      {51, 51, std::nullopt},
-      {0, 51, 0},
+      {51, 12, 51, std::nullopt},
+      {0, 12, 51, 12},
+      {0, 10, 51, 10},
   };
   for (const auto& c : cases) {
     DoorFixture f;
@@ -31,7 +35,7 @@ TEST(FileShareCheckTest, FiftyFailuresAreRetriedAndTheFiftyFirstEndsTheVisit) {
     int attempts = 0;
 
     const std::optional<int> reason = ExitReasonOf([&] {
-      OpenUnderShareCheck(out, "!FIZZ10.DAT",
+      OpenUnderShareCheck(out, "!FIZZ10.DAT", c.give_up_reason,
                           [&] { return ++attempts == c.opens_on ? 0 : 2; });
     });
 

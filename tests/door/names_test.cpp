@@ -33,6 +33,20 @@ TEST(ProperCaseTest, CapitalisesEachWordAndLowersTheRest) {
   for (const auto& c : cases) EXPECT_EQ(Door::ProperCase(c.in), c.out) << c.in;
 }
 
+TEST(PrintableTextTest, DropsControlCharactersAndKeepsThePcCharacters) {
+  const struct {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"Jane Doe", "Jane Doe"},
+      {"Jane\x1B[2JDoe", "Jane[2JDoe"},
+      {std::string("\0\a\b\t\n\r\f\x1A\x1F", 9) + "x\x7F", "x"},
+      {"\x8E\xFE\xFF", "\x8E\xFE\xFF"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PrintableText(c.in), c.out) << c.in;
+}
+
 class CheckDirTest : public ::testing::Test, protected DoorFixture {
  protected:
   CheckDirTest() { std::filesystem::create_directories(dir.path() / "BBS" / "NODE1"); }

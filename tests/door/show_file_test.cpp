@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -48,7 +50,11 @@ TEST_F(ShowFileTest, LinesAreShownAfterAClearEachWithALineEnd) {
   } cases[] = {
       {"last line without line end", "one\r\ntwo", kClear + "one\r\ntwo\r\n"},
       {"cr only", "one\rtwo\r", kClear + "one\r\ntwo\r\n"},
-      {"lf only lines are one line", "one\ntwo\nthree", kClear + "one\ntwo\nthree\r\n"},
+      {"lf only lines keep their lfs", "one\ntwo\nthree", kClear + "one\ntwo\nthree\r\n"},
+      {"lf only lines are cut one by one", std::string(300, 'x') + "\n" + std::string(300, 'y') + "\nz",
+       kClear + std::string(255, 'x') + std::string(255, 'y') + "z\r\n"},
+      {"lf ends a short line after a long one", std::string(254, 'x') + "\n" + "y\n",
+       kClear + std::string(254, 'x') + "\ny\n"},
       {"text after ctrl-z",
        "one\r\ntwo\x1A"
        "three\r\n",
@@ -63,6 +69,14 @@ TEST_F(ShowFileTest, LinesAreShownAfterAClearEachWithALineEnd) {
     fake.fossil.ports[0].sent.clear();
     EXPECT_EQ(Show(c.content), c.sent);
   }
+}
+
+TEST_F(ShowFileTest, TitleWithLfLineEndsReachesTheCallerWhole) {
+  std::ifstream in(std::filesystem::path(FIZZ_SOURCE_DIR) / "data" / "!FIZZ11a.ASC", std::ios::binary);
+  std::string title{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(title.size(), 255u);
+  std::erase(title, '\r');
+  EXPECT_EQ(Show(title), kClear + title);
 }
 
 TEST_F(ShowFileTest, ClearSequenceInTheFileClearsThroughTheKitAndGoesOutAsNuls) {

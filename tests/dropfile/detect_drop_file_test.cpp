@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,17 +123,21 @@ TEST(DetectDropFileTest, NoArgumentEndsWithReason10) {
   }
 }
 
-TEST(DetectDropFileTest, ConfigurationThatCannotBeOpenedEndsThroughFileSharing) {
-  ScratchDir dir;
-  Detection d;
-  try {
-    d.Run({"fizzwell", "nowhere.cfg"});
-    FAIL() << "went on without a configuration";
-  } catch (const ExitRequest& request) {
-    EXPECT_EQ(request.reason, 0);
+// Missing, unreadable or a directory: as good as no configuration named.
+TEST(DetectDropFileTest, ConfigurationThatCannotBeOpenedEndsThroughFileSharingWithReason10) {
+  for (const bool directory : {false, true}) {
+    ScratchDir dir;
+    if (directory) std::filesystem::create_directory(dir.path() / "NOWHERE.CFG");
+    Detection d;
+    try {
+      d.Run({"fizzwell", "nowhere.cfg"});
+      FAIL() << "went on without a configuration";
+    } catch (const ExitRequest& request) {
+      EXPECT_EQ(request.reason, 10) << "directory " << directory;
+    }
+    EXPECT_NE(d.f.fake.view->output.find("File Sharing error occured while accessing file \"nowhere.cfg\","),
+              std::string::npos);
   }
-  EXPECT_NE(d.f.fake.view->output.find("File Sharing error occured while accessing file \"nowhere.cfg\","),
-            std::string::npos);
 }
 
 TEST(DetectDropFileTest, FillsTheSetupFromTheConfiguration) {

@@ -70,6 +70,7 @@ TEST(Door32Test, LinesYieldTheCallerAndTheLine) {
       {"RIP is ANSI-capable", DropText(Door32With(10, "3")), jane},
       {"emulation 5 is unknown", DropText(Door32With(10, "5")), {"Jane Doe", 45, 0, 30, false, 5, "2"}},
       {"node 12", DropText(Door32With(11, "12")), {"Jane Doe", 45, 1, 30, false, 5, "12"}},
+      {"control characters dropped", DropText(Door32With(6, "JANE\x1B[2J\x1B[H DOE")), {"Jane[2j[h Doe", 45, 1, 30, false, 5, "2"}},
       {"no node keeps the configuration's", DropText(Door32With(11, "-")), {"Jane Doe", 45, 1, 30, false, 5, "7"}},
   };
   for (const auto& c : cases) {

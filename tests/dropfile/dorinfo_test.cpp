@@ -77,6 +77,9 @@ TEST_F(DorinfoFixture, LinesYieldTheCaller) {
       {"empty graphics", DropText(DorinfoWith(10, "-")), jane},
       {"minutes capped", DropText(DorinfoWith(12, "99999")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 32767, 1, 30}},
       {"short file", DropText({"BBS", "SYSOP"}), {"", "", "", 0, true, 0, 1, 0}},
+      {"control characters dropped",
+       DropText(Dorinfo({"", "", "", "", "", "", "JA\x1B[2JNE", "DOE\a", "Spring\x1B[5mfield"})),
+       {"Ja[2jne Doe", "Spring[5mfield", "2400 BAUD,N,8,1", 1, false, 45, 1, 30}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -155,6 +155,10 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout) 
   return WEXITSTATUS(*status_);
 }
 
+void ChildProcess::Signal(int number) {
+  if (pid_ > 0 && !status_) kill(pid_, number);
+}
+
 void ChildProcess::Kill() {
   if (pid_ <= 0 || status_) return;
   kill(pid_, SIGKILL);

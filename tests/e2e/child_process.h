@@ -33,6 +33,7 @@ class ChildProcess {
 
   void Send(std::string_view bytes);
   void CloseInput();
+  void Signal(int number);  // sent to the child while it runs
 
   // Reads output until done() holds (it is asked after every read), the
   // output ends, or the time runs out; answers done().

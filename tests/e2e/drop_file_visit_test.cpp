@@ -203,7 +203,7 @@ std::vector<MissingCase> MissingCases() {
        {"Looking for " + dir + "door.sys", "Could not find " + dir + "door.sys"}},
       {"Door32", "DOOR32.SYS", "", 9, "Cannot Find Door.Sys",
        {"Looking for " + dir + "door32.sys", "Could not find " + dir + "door32.sys"}},
-      {"Door32WithoutALine", "DOOR32.SYS", Door32(2, -1), 11, "No Caller Line: Door32.Sys Handle -1 And No FOSSIL_COM1",
+      {"Door32WithoutALine", "DOOR32.SYS", Door32(2, -1), 11, "No Caller Line",
        {"Looking for " + dir + "door32.sys", "Door32.Sys comm type 2, handle -1",
         "Door32.Sys names no caller line and FOSSIL_COM1 is not set"}},
       {"ChainTxt", "CHAIN.TXT", "", 2, "Run-time error occurred",

@@ -4,8 +4,6 @@ namespace fizz::testing {
 
 using namespace std::chrono_literals;
 
-GameDir::GameDir(const std::string& port) { LayOutGameDir(dir, port); }
-
 namespace {
 
 std::vector<std::string> WithBinary(std::vector<std::string> arguments) {

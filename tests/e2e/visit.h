@@ -11,18 +11,9 @@
 #include "e2e/child_process.h"
 #include "platform/ansi_interpreter.h"
 #include "platform/screen_memory.h"
-#include "support/game_files.h"
-#include "support/scratch_dir.h"
+#include "support/game_dir.h"
 
 namespace fizz::testing {
-
-// A game directory as an installation has it: the shipped data files, the
-// configuration of node 1 and a DOOR.SYS beside them, by default a local
-// caller's.
-struct GameDir {
-  explicit GameDir(const std::string& port = "COM0:");
-  ScratchDir dir;
-};
 
 // One run of the door; the screen is what the sysop's console shows.
 class Visit {
@@ -31,6 +22,7 @@ class Visit {
         const std::map<std::string, std::string>& settings = {});
 
   void Keys(std::string_view keys) { child_.Send(keys); }
+  void Signal(int number) { child_.Signal(number); }
 
   // Reads the door's output until the condition holds on the screen; false
   // after 15 seconds or when the door ends first.

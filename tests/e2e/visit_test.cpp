@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -48,6 +49,7 @@ struct EndCase {
 
 const std::vector<std::string> kConfig = {"fizzwell.cfg"};
 const std::string kFarewell = "- Thanks for using The Fizzwell Stand -";
+const std::string kSharingError = "File Sharing error occured while accessing file ";
 
 std::vector<EndCase> EndCases() {
   return {
@@ -80,7 +82,33 @@ std::vector<EndCase> EndCases() {
        {"Run-time error occurred", "Node : 1", "Exitcode = 2", "DOS ERROR      :File not found",
         "Address of error:", "  Segment: " + HexWord(SourceFileNumber("game/entry.cpp"))}},
       {"NoFossilDriver", [](ScratchDir& dir) { dir.Write("DOOR.SYS", DoorSys("COM1:")); }, kConfig,
-       "", {{"FOSSIL_COM1", "none"}}, 0, {"WARNING!  Fossil not detected!"}, {}},
+       "", {{"FOSSIL_COM1", "none"}}, 11, {"WARNING!  Fossil not detected!"},
+       {"Program Termination", "Node : 1", "No Caller Line"}},
+      // Files and directories a visit needs that are not there.
+      {"MissingConfigFile", nullptr, {"nowhere.cfg"}, "", {}, 10,
+       {kSharingError + "\"nowhere.cfg\",", "Error in your COMMAND line.  Config file not found."},
+       {"Program Termination", "Node : 01", "10"}},
+      {"ConfigFileIsADirectory",
+       [](ScratchDir& dir) {
+         std::filesystem::remove(dir.path() / "fizzwell.cfg");
+         std::filesystem::create_directory(dir.path() / "fizzwell.cfg");
+       },
+       kConfig, "", {}, 10, {kSharingError + "\"fizzwell.cfg\","},
+       {"Program Termination", "Node : 01", "10"}},
+      {"MissingHighScoreTable",
+       [](ScratchDir& dir) { std::filesystem::remove(dir.path() / "!FIZZ10.DAT"); }, kConfig, "Y\r ",
+       {}, 12, {"or file may not be found."},
+       {"Program Termination", "Node : 1", "File Not Available"}},
+      {"HighScoreTableIsADirectory",
+       [](ScratchDir& dir) {
+         std::filesystem::remove(dir.path() / "!FIZZ10.DAT");
+         std::filesystem::create_directory(dir.path() / "!FIZZ10.DAT");
+       },
+       kConfig, "Y\r ", {}, 12, {"or file may not be found."},
+       {"Program Termination", "Node : 1", "File Not Available"}},
+      {"MissingSemaphoreDirectory", nullptr, kConfig, "", {{"RASEM", "nowhere"}}, 6,
+       {"Directory read/change error"},
+       {"Program Termination", "Node : 01", "Directory Change/Read Error"}},
   };
 }
 
@@ -116,6 +144,28 @@ TEST_P(VisitEndTest, EndsWithItsCodeScreenAndLog) {
 
 INSTANTIATE_TEST_SUITE_P(Visits, VisitEndTest, ::testing::ValuesIn(EndCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The BBS forcing the door out, or an interrupt: both end through the exit
+// steps, with the code and the record of a forced end.
+TEST(VisitTest, TerminateAndInterruptEndTheVisitThroughTheExitSteps) {
+  for (const int number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(number == SIGTERM ? "SIGTERM" : "SIGINT");
+    GameDir game;
+    Visit visit(game, kConfig);
+    visit.Keys("Y\r ");
+    ASSERT_TRUE(visit.WaitFor("Your choice:")) << visit.Screen();
+
+    visit.Signal(number);
+    const std::optional<int> code = visit.Finish();
+
+    ASSERT_TRUE(code.has_value()) << "ended by the signal itself";
+    EXPECT_EQ(*code, 8);
+    const std::vector<std::string> log = SplitDosLines(game.dir.Read("PROG_ERR.LOG"));
+    ASSERT_EQ(log.size(), 4u) << game.dir.Read("PROG_ERR.LOG");
+    EXPECT_EQ(log[1], "Program Termination");
+    EXPECT_EQ(log[3], "Forced Exit via RAXIT Semaphore");
+  }
+}
 
 // Key by key, so each screen can be read while the door waits on it.
 TEST(VisitTest, TitleInstructionsAndBackToTheMenu) {

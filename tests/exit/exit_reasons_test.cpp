@@ -28,8 +28,9 @@ TEST(ExitReasonNameTest, GivesTheTableNameOrTheDecimalCode) {
       {8, "Forced Exit via RAXIT Semaphore"},
       {9, "Cannot Find Door.Sys"},
       {10, "10"},
-      {11, "No Caller Line: Door32.Sys Handle -1 And No FOSSIL_COM1"},
-      {12, "12"},
+      {11, "No Caller Line"},
+      {12, "File Not Available"},
+      {13, "13"},
       {75, "75"},
       {77, "77"},
       {257, "257"},
@@ -97,6 +98,24 @@ TEST(ShowExitMessageTest, FarewellNamesTheBbsInItsColours) {
   EXPECT_EQ(f.fake.console->CursorRow(), 5);
   EXPECT_EQ(f.fake.console->CursorColumn(), 28);
   EXPECT_EQ(out.backColor, 0);
+}
+
+TEST(ShowExitMessageTest, FarewellOverAScreenLeavesNothingBesideItsLines) {
+  DoorFixture f;
+  f.door.state.AnsiMode = 1;
+  GameOutput out(f.door);
+  for (int row = 1; row <= 6; ++row) out.GameWriteLn(std::string(79, 'x'));
+  f.door.DoorGotoXY(1, 1);
+
+  ShowExitMessage(out, 0, "Fizz BBS");
+
+  const std::string padding(80, ' ');
+  const std::string rows[] = {" ", "  ", "                   - Thanks for using The Fizzwell Stand -", " ",
+                              "Now Returning to Fizz BBS.."};
+  for (int row = 1; row <= 5; ++row) {
+    EXPECT_EQ(f.fake.ScreenRow(row), (rows[row - 1] + padding).substr(0, 80)) << "row " << row;
+  }
+  EXPECT_EQ(f.fake.ScreenRow(6), std::string(79, 'x') + " ") << "the row below the farewell stays";
 }
 
 }  // namespace

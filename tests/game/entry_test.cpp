@@ -4,12 +4,16 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "door/door.h"
 #include "door/program_end.h"
+#include "door/run_visit.h"
 #include "game/game.h"
+#include "game/source_files.h"
 #include "support/door_fixture.h"
 #include "support/exit_reason_of.h"
+#include "support/game_dir.h"
 #include "support/scratch_dir.h"
 
 namespace fizz::testing {
@@ -187,6 +191,33 @@ TEST(InstructionsTest, EachPartOfTheScreenHasItsColour) {
     }
   }
   EXPECT_EQ(f.game.out.textColor, 15);
+}
+
+// A whole local visit on the fakes, in a game directory as an installation
+// has it: the ANSI question, the title, then 4 at the menu.
+TEST(VisitEndTest, QuittingFromTheMenuSaysFarewellOnAClearedScreen) {
+  GameDir game_dir;
+  game_dir.dir.Write("fizzwell.cfg", DosLines({"1", ".", "DOOR.SYS", "NONE", "NONE"}));
+  DoorFixture f;
+  f.fake.keyboard->Press("Y\r 4");
+  Game game(f.door, {"fizzwell", "fizzwell.cfg"});
+
+  EXPECT_EQ(RunVisit(f.door, SourceFileNumber, [&] { game.Run(); }), 0);
+
+  // Above the status bar, every row is blank or one of the farewell's lines,
+  // with nothing of the menu beside it.
+  const std::vector<std::string> farewell = {
+      "                   - Thanks for using The Fizzwell Stand -", "Now Returning to BBS.."};
+  int farewell_rows = 0;
+  for (int row = 1; row <= 23; ++row) {
+    const std::string text = f.fake.ScreenRow(row);
+    const std::string shown = text.substr(0, text.find_last_not_of(' ') + 1);
+    if (shown.empty()) continue;
+    EXPECT_NE(std::find(farewell.begin(), farewell.end(), shown), farewell.end())
+        << "row " << row << ": \"" << shown << "\"";
+    ++farewell_rows;
+  }
+  EXPECT_EQ(farewell_rows, 2);
 }
 
 }  // namespace

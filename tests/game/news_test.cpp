@@ -48,7 +48,7 @@ struct NewsCase {
   Marks before;
   Story story;
   Marks after;
-  double money;
+  Cents money;
   int cups;
   double sugar;
   double mix;
@@ -61,7 +61,7 @@ struct NewsCase {
 };
 
 // Before each draw: $5.00, 40 glasses' worth on hand, glass 7 of 50, 100 sold this week.
-constexpr double kMoney = 5.00;
+constexpr Cents kMoney = 500;
 constexpr int kCups = 40;
 constexpr double kSugar = 10;
 constexpr double kMix = 10;
@@ -123,13 +123,13 @@ const Marks kAllDone{true, true, true};
 INSTANTIATE_TEST_SUITE_P(
     News, NewsTest,
     ::testing::Values(
-        NewsCase{"TheftLeavesTenDollars", 4, kNone, kTheft, {true, false, false}, 10.00, kCups,
+        NewsCase{"TheftLeavesTenDollars", 4, kNone, kTheft, {true, false, false}, 1000, kCups,
                  kSugar, kMix, 7, 50, 100, true},
         NewsCase{"PoliceTakeAllButOneGlass", 2, kNone, kPolice, {false, true, false}, kMoney, 1,
                  0.04, 0.1, 0, 50, 100, true},
-        NewsCase{"BallTeamBuysTheStock", 3, kNone, kBallTeam, {false, false, true}, 205.00, 1, 0.04,
+        NewsCase{"BallTeamBuysTheStock", 3, kNone, kBallTeam, {false, false, true}, 20500, 1, 0.04,
                  0.1, 0, 50, 140, true},
-        NewsCase{"BallTeamOnItsOtherDraw", 5, kNone, kBallTeam, {false, false, true}, 205.00, 1,
+        NewsCase{"BallTeamOnItsOtherDraw", 5, kNone, kBallTeam, {false, false, true}, 20500, 1,
                  0.04, 0.1, 0, 50, 140, true},
         NewsCase{"ForgottenSugarClosesTheDay", 6, kNone, kForgottenSugar, kNone, kMoney, kCups,
                  kSugar, kMix, 0, 0, 100, true},
@@ -149,13 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NewsTest, TheftRaisesMoneyBelowTenDollars) {
   SeasonFixture f;
-  f.state.money = 3.17;
+  f.state.money = 317;
   f.Draws({4});
   f.Keys(" ");
 
   f.game.NewsEvents();
 
-  EXPECT_EQ(f.state.money, 10.00);
+  EXPECT_EQ(f.state.money, 1000);
   EXPECT_EQ(f.At(17, 25, 7), "10.00  ");
 }
 
@@ -166,7 +166,7 @@ struct DayCase {
   std::vector<int> news_draws;  // one per glass, in turn; quiet after
   int sold;
   int glasses_paid;
-  double money_gained;
+  Cents money_gained;
   int week_sales;
   int cups_left;
   std::string ran_out_day;
@@ -193,7 +193,7 @@ TEST_P(NewsDayTest, GlassBeingServedIsStillPaidAndTheCountRestarts) {
   f.game.SellDay();
 
   EXPECT_EQ(s.soldToday, c.sold);
-  EXPECT_NEAR(s.money, c.money_gained, 1e-9);
+  EXPECT_EQ(s.money, c.money_gained);
   EXPECT_EQ(f.fake.clock.DelayedMs(), 200 * c.glasses_paid);
   EXPECT_EQ(s.weekSales, c.week_sales);
   EXPECT_EQ(s.cups, c.cups_left);
@@ -202,12 +202,12 @@ TEST_P(NewsDayTest, GlassBeingServedIsStillPaidAndTheCountRestarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     News, NewsDayTest,
-    ::testing::Values(DayCase{"PoliceOnTheFirstGlass", {2}, 0, 1, 0.10, 0, 0, "Tuesday"},
-                      DayCase{"BallTeamOnTheFourthGlass", {0, 0, 0, 3}, 0, 4, 200.40, 37, 0,
+    ::testing::Values(DayCase{"PoliceOnTheFirstGlass", {2}, 0, 1, 10, 0, 0, "Tuesday"},
+                      DayCase{"BallTeamOnTheFourthGlass", {0, 0, 0, 3}, 0, 4, 20040, 37, 0,
                               "Tuesday"},
-                      DayCase{"ForgottenSugarOnTheFifthGlass", {0, 0, 0, 0, 6}, 0, 5, 0.50, 0, 35,
+                      DayCase{"ForgottenSugarOnTheFifthGlass", {0, 0, 0, 0, 6}, 0, 5, 50, 0, 35,
                               ""},
-                      DayCase{"TheftOnTheThirdGlass", {0, 0, 4}, 20, 20, 10.00 + 1.80, 0, 20, ""}),
+                      DayCase{"TheftOnTheThirdGlass", {0, 0, 4}, 20, 20, 1000 + 180, 0, 20, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_P(SellDayTest, SellsTheSmallerOfCustomersAndSupplies) {
   const DayCase& c = GetParam();
   SeasonFixture f;
   f.state.price = 25;
-  f.state.money = 10.00;
+  f.state.money = 1000;
   f.state.cups = c.cups;
   f.state.sugar = 10;
   f.state.mix = 10;
@@ -82,7 +82,7 @@ TEST_P(SellDayTest, SellsTheSmallerOfCustomersAndSupplies) {
 
   EXPECT_EQ(f.state.soldToday, c.sold);
   EXPECT_EQ(f.state.cups, c.cups - c.sold);
-  EXPECT_EQ(f.state.money, 10.00 + 0.25 * c.sold);  // quarters add up exactly
+  EXPECT_EQ(f.state.money, 1000 + 25 * c.sold);
   EXPECT_EQ(f.fake.clock.DelayedMs(), 200 * c.sold);
   EXPECT_EQ(f.state.ranOutDay, c.ran_out_day_after);
   EXPECT_EQ(f.state.ranOutCount, c.ran_out_count_after);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -29,15 +30,27 @@ struct Area {
   int last_column;
 };
 
+// A row drawn across as one rule ("─"), with the label somewhere on it.
+struct Rule {
+  int row;
+  int first_column;
+  int last_column;
+  std::string label;
+};
+
 struct ScreenFileCase {
   const char* name;
   const char* file;
   int max_lines;
   std::vector<Area> blank;            // written by the program
   std::vector<std::string> labels;    // must be on the screen
+  std::vector<Rule> rules = {};
 
   friend void PrintTo(const ScreenFileCase& c, std::ostream* os) { *os << c.name; }
 };
+
+constexpr char kRuleBar = '\xC4';  // CP437 "─"
+constexpr std::uint8_t kDarkBlueOnBlack = 0x01;
 
 class ScreenFileTest : public ::testing::TestWithParam<ScreenFileCase> {};
 
@@ -71,6 +84,25 @@ TEST_P(ScreenFileTest, LeavesTheProgramsPlacesFree) {
           << screen.RowText(area.row);
     }
   }
+  for (const Rule& rule : c.rules) {
+    const std::string row = screen.RowText(rule.row);
+    std::string across = row.substr(rule.first_column - 1, rule.last_column - rule.first_column + 1);
+    const std::size_t label = across.find(rule.label);
+    ASSERT_NE(label, std::string::npos) << rule.label << " missing from row " << rule.row << ":\n" << row;
+    across.erase(label, rule.label.size());
+    EXPECT_EQ(across, std::string(across.size(), kRuleBar)) << "row " << rule.row << ":\n" << row;
+  }
+  // Dark blue on black can hardly be seen.
+  std::vector<std::string> dark;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell cell = screen.At(row, column);
+      if (cell.ch != ' ' && cell.attr == kDarkBlueOnBlack) {
+        dark.push_back(std::to_string(row) + "," + std::to_string(column));
+      }
+    }
+  }
+  EXPECT_TRUE(dark.empty()) << dark.size() << " cells in dark blue on black, the first at " << dark[0];
   std::string all;
   for (int row = 1; row <= kScreenRows; ++row) all += screen.RowText(row) + "\n";
   for (const std::string& label : c.labels) {
@@ -113,7 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
                              {14, 37, 80},
                              {17, 25, 34}},
                             WholeRows(19, 25)),
-                       {"Week", "Sugar", "Drink mix", "Cups", "Money"}}),
+                       {"Week", "Sugar", "Drink mix", "Cups", "Money"},
+                       // The sales rows sit between two rules as wide as they are.
+                       {{12, 36, 79, " Sales and weather "}, {15, 36, 79, ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/season_fixture.h"
+#include "scores/high_scores.h"
 #include "support/scratch_dir.h"
 
 namespace fizz::testing {
@@ -84,7 +85,7 @@ TEST(SeasonTest, WholeSeasonWithFixedDraws) {
   EXPECT_EQ(run.week_shown, "2");
 
   EXPECT_EQ(s.monthSales, 75);
-  EXPECT_NEAR(s.money, 10.00 - 6.85 + 50 * 0.10 - 4.29 + 25 * 0.50, 1e-9);
+  EXPECT_EQ(s.money, 1000 - 685 + 50 * 10 - 429 + 25 * 50);
   EXPECT_EQ(s.ranOutDay, "Monday");
   EXPECT_EQ(run.f.fake.clock.DelayedMs(), 75 * 200);
   // Every day draws its weather; only the two days with something to sell
@@ -98,15 +99,42 @@ TEST(SeasonTest, WholeSeasonWithFixedDraws) {
 TEST(SeasonTest, TheMoneyInHandIsRanked) {
   SeasonRun run;
 
-  EXPECT_NEAR(run.f.game.table.entries[1].money, 16.36, 1e-9);
+  EXPECT_EQ(run.f.game.table.entries[1].money, 1636);
   EXPECT_EQ(run.f.At(19, 1, 46), "Congratulations, you've made a new high score!");
+}
+
+// 1 lb of sugar, 1 quart of mix and 1 package of cups from $10.00, then two
+// glasses at 47 cents: $8.15, which binary dollars make 8.149999999999999.
+TEST(SeasonTest, MoneyEqualToTheTenthScoreTakesItsPlace) {
+  ScratchDir scratch;
+  std::string file;
+  for (int i = 0; i < 9; ++i) file += " 2.0000000000E+01\r\n";
+  file += " 8.1500000000E+00\r\n";
+  for (int i = 0; i < 10; ++i) file += "Earlier Caller\r\n";
+  for (int i = 0; i < 10; ++i) file += "02-01-92\r\n";
+  scratch.Write("!FIZZ10.DAT", file + "2\r\n");
+  SeasonFixture f;
+  f.door.state.UserName = "Tied Caller";
+  f.state.price = 47;
+  f.state.customers = 2;
+  f.Keys("1\r1\r1\r");
+
+  f.game.BuySugar();
+  f.game.BuyMix();
+  f.game.BuyCups();
+  f.game.SellDay();
+
+  ASSERT_EQ(f.At(17, 25, 4), "8.15");
+  EXPECT_TRUE(RankSeason(f.door, f.game.out, f.game.table, f.state.money, f.game.today));
+  EXPECT_EQ(f.game.table.entries[9].name, "Earlier Caller");
+  EXPECT_EQ(f.game.table.entries[10].name, "Tied Caller");
 }
 
 // Monday of a week with every draw 0: the recipe purchases, a refused price of
 // 0 and then 10 cents; 55 customers come and the 50 glasses sell out.
 TEST(SeasonTest, TheWeekShowsEachFigureInItsColour) {
   SeasonFixture f;
-  f.state.money = 10.00;
+  f.state.money = 1000;
   f.Keys("2\r5\r1\r0\r10\r");
 
   f.game.ShowTotals();
@@ -151,7 +179,7 @@ TEST(SeasonTest, ASeasonStartsAfresh) {
   s.cups = 500;
   s.sugar = 3;
   s.mix = 4;
-  s.money = 99;
+  s.money = 9900;
   s.monthSales = 400;
   // Nothing bought in any week: 10 cents, and no sales at all.
   std::string keys;
@@ -161,7 +189,7 @@ TEST(SeasonTest, ASeasonStartsAfresh) {
   f.game.PlaySeason();
 
   EXPECT_FALSE(s.theftDone || s.policeDone || s.ballTeamDone);
-  EXPECT_EQ(s.money, 10.00);
+  EXPECT_EQ(s.money, 1000);
   EXPECT_EQ(s.monthSales, 0);
   EXPECT_EQ(s.cups, 0);
   EXPECT_EQ(s.ranOutDay, "Monday");

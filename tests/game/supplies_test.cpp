@@ -29,10 +29,10 @@ struct PurchaseCase {
   const char* name;
   Supply supply;
   std::string keys;
-  double money_before;
+  Cents money_before;
   double on_hand_before;
   double on_hand_after;
-  double money_after;
+  Cents money_after;
   bool refused_once;
   int bells;
 
@@ -51,7 +51,7 @@ TEST_P(PurchaseTest, PaysTheTrueCostOrRefusesAndPromptsAgain) {
   (f.game.*c.supply.buy)();
 
   EXPECT_EQ(c.supply.on_hand(f.state), c.on_hand_after);
-  EXPECT_NEAR(f.state.money, c.money_after, 1e-9);
+  EXPECT_EQ(f.state.money, c.money_after);
   EXPECT_EQ(f.At(21, 1, kNotEnoughMoney.size()) == kNotEnoughMoney, c.refused_once);
   EXPECT_EQ(f.fake.view->beeps, c.bells);
   EXPECT_EQ(f.fake.keyboard->Pending(), 0u);
@@ -60,52 +60,69 @@ TEST_P(PurchaseTest, PaysTheTrueCostOrRefusesAndPromptsAgain) {
 INSTANTIATE_TEST_SUITE_P(
     Supplies, PurchaseTest,
     ::testing::Values(
-        PurchaseCase{"NinePoundsOfSugarFitTenDollars", kSugar, "9\r", 10.00, 0, 9, 0.46, false, 0},
-        PurchaseCase{"TenPoundsAreRefused", kSugar, "10\r\r", 10.00, 0, 0, 10.00, true, 0},
-        PurchaseCase{"RefusalThenSmallerOrder", kMix, "14\r5\r", 10.00, 0, 5, 6.25, true, 0},
-        PurchaseCase{"OnePackageIsAHundredCups", kCups, "1\r", 10.00, 0, 100, 9.02, false, 0},
-        PurchaseCase{"CupsAddToThoseOnHand", kCups, "2\r", 10.00, 7, 207, 8.04, false, 0},
-        PurchaseCase{"CostEqualToMoneyIsAccepted", kMix, "4\r", 3.00, 0, 4, 0.00, false, 0},
-        PurchaseCase{"EnterAloneSugarWithNoMoney", kSugar, "\r", 0.00, 0, 0, 0.00, false, 0},
-        PurchaseCase{"EnterAloneMixWithNoMoney", kMix, "\r", 0.00, 0, 0, 0.00, false, 0},
-        PurchaseCase{"EnterAloneCupsWithNoMoney", kCups, "\r", 0.00, 0, 0, 0.00, false, 0},
-        PurchaseCase{"OtherKeysRingAndAreIgnored", kSugar, "2x\r", 10.00, 0, 2, 7.88, false, 1},
+        PurchaseCase{"NinePoundsOfSugarFitTenDollars", kSugar, "9\r", 1000, 0, 9, 46, false, 0},
+        PurchaseCase{"TenPoundsAreRefused", kSugar, "10\r\r", 1000, 0, 0, 1000, true, 0},
+        PurchaseCase{"RefusalThenSmallerOrder", kMix, "14\r5\r", 1000, 0, 5, 625, true, 0},
+        PurchaseCase{"OnePackageIsAHundredCups", kCups, "1\r", 1000, 0, 100, 902, false, 0},
+        PurchaseCase{"CupsAddToThoseOnHand", kCups, "2\r", 1000, 7, 207, 804, false, 0},
+        PurchaseCase{"CostEqualToMoneyIsAccepted", kMix, "4\r", 300, 0, 4, 0, false, 0},
+        PurchaseCase{"EnterAloneSugarWithNoMoney", kSugar, "\r", 0, 0, 0, 0, false, 0},
+        PurchaseCase{"EnterAloneMixWithNoMoney", kMix, "\r", 0, 0, 0, 0, false, 0},
+        PurchaseCase{"EnterAloneCupsWithNoMoney", kCups, "\r", 0, 0, 0, 0, false, 0},
+        PurchaseCase{"OtherKeysRingAndAreIgnored", kSugar, "2x\r", 1000, 0, 2, 788, false, 1},
         // 0.1 + 0.2 does not survive adding and taking back 30 in floating point.
-        PurchaseCase{"RefusalRestoresTheSupplyExactly", kSugar, "30\r\r", 10.00, 0.1 + 0.2,
-                     0.1 + 0.2, 10.00, true, 0},
+        PurchaseCase{"RefusalRestoresTheSupplyExactly", kSugar, "30\r\r", 1000, 0.1 + 0.2, 0.1 + 0.2,
+                     1000, true, 0},
         // 618 x 106 passes 16 bits; wrapped, it would cost -$0.28.
-        PurchaseCase{"HugeSugarOrderIsRefused", kSugar, "618\r\r", 10.00, 0, 0, 10.00, true, 0},
-        PurchaseCase{"HugeSugarOrderCostsItsFullPrice", kSugar, "618\r", 1000.00, 0, 618, 344.92,
-                     false, 0},
-        PurchaseCase{"TypedNumberStopsAt32767", kSugar, "99999\r", 1e6, 0, 9999, 1e6 - 10598.94,
+        PurchaseCase{"HugeSugarOrderIsRefused", kSugar, "618\r\r", 1000, 0, 0, 1000, true, 0},
+        PurchaseCase{"HugeSugarOrderCostsItsFullPrice", kSugar, "618\r", 100000, 0, 618, 34492, false,
+                     0},
+        PurchaseCase{"TypedNumberStopsAt32767", kSugar, "99999\r", 100000000, 0, 9999, 98940106,
                      false, 1},
         // 656 packages would pass 32767 cups, so the third digit is refused.
-        PurchaseCase{"CupCountStaysWithin16Bits", kCups, "656\r", 1000.00, 0, 6500, 936.30, false,
+        PurchaseCase{"CupCountStaysWithin16Bits", kCups, "656\r", 100000, 0, 6500, 93630, false,
                      1},
-        PurchaseCase{"CupsOnHandNarrowWhatFits", kCups, "1\r", 10.00, 32700, 32700, 10.00, false,
-                     1}),
+        PurchaseCase{"CupsOnHandNarrowWhatFits", kCups, "1\r", 1000, 32700, 32700, 1000, false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SuppliesTest, TheRecipeExamplePurchasesAllowFiftyGlasses) {
-  SeasonFixture f;
-  f.Keys("2\r5\r1\r");
+// Sugar, mix and cups bought in turn from $10.00, each accepted at once.
+TEST(SuppliesTest, ThreePurchasesInTurnArePaidAndShown) {
+  const struct {
+    const char* name;
+    std::string keys;
+    int glasses;
+    Cents money;
+    std::string row_7, row_8, row_9, row_11, row_17;
+  } cases[] = {
+      {"the recipe example", "2\r5\r1\r", 50, 315, "2.00", "5.00 ", "100  ", "50  ", "3.15  "},
+      // $1.06, $6.00 and $2.94 are not sums of powers of two: counted in
+      // binary dollars, 10 - 1.06 - 6.00 falls short of the cups' 2.94.
+      {"all the money", "1\r8\r3\r", 25, 0, "1.00", "8.00 ", "300  ", "25  ", "0.00  "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeasonFixture f;
+    f.Keys(c.keys);
 
-  f.game.BuySugar();
-  f.game.BuyMix();
-  f.game.BuyCups();
+    f.game.BuySugar();
+    f.game.BuyMix();
+    f.game.BuyCups();
 
-  EXPECT_EQ(f.state.glassesPossible, 50);
-  EXPECT_NEAR(f.state.money, 3.15, 1e-9);
-  EXPECT_EQ(f.At(11, 50, 4), "50  ");
-  EXPECT_EQ(f.At(17, 25, 6), "3.15  ");
-  EXPECT_EQ(f.At(7, 60, 4), "2.00");
-  EXPECT_EQ(f.At(8, 60, 5), "5.00 ");
-  EXPECT_EQ(f.At(9, 60, 5), "100  ");
+    EXPECT_EQ(f.fake.keyboard->Pending(), 0u);
+    EXPECT_NE(f.At(21, 1, kNotEnoughMoney.size()), kNotEnoughMoney);
+    EXPECT_EQ(f.state.glassesPossible, c.glasses);
+    EXPECT_EQ(f.state.money, c.money);
+    EXPECT_EQ(f.At(7, 60, 4), c.row_7);
+    EXPECT_EQ(f.At(8, 60, 5), c.row_8);
+    EXPECT_EQ(f.At(9, 60, 5), c.row_9);
+    EXPECT_EQ(f.At(11, 50, 4), c.row_11);
+    EXPECT_EQ(f.At(17, 25, 6), c.row_17);
+  }
 }
 
 TEST(SuppliesTest, GlassCountShowsARefusedOrderUntilTheNextEntry) {
   SeasonFixture f;
-  f.state.money = 1.00;
+  f.state.money = 100;
   f.state.mix = 5;
   f.state.cups = 100;
   std::string while_refused;
@@ -226,7 +243,7 @@ class FieldLengthTest : public ::testing::TestWithParam<FieldLengthCase> {};
 TEST_P(FieldLengthTest, TwelveCharactersFitTheFieldAndMoreRingTheBell) {
   const FieldLengthCase& c = GetParam();
   SeasonFixture f;
-  f.state.money = 1000.00;
+  f.state.money = 100000;
   f.Keys(c.keys);
 
   f.game.BuyCups();

@@ -180,11 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"LastLineWithoutEnd", "one\r\ntwo", LineEnds::Any, {"one", "two"}},
         LinesCase{"CtrlZEndsTheFile", "one\r\ntw\x1Ao\r\nthree\r\n", LineEnds::Any, {"one", "tw"}},
         LinesCase{"LongLineCutAt255", k300 + "\r\nnext\r\n", LineEnds::Any, {std::string(255, 'x'), "next"}},
-        LinesCase{"ScreenFileKeepsLfInsideALine", "one\ntwo\r\nthree\n\nfour", LineEnds::CarriageReturn,
-                  {"one\ntwo", "three\n\nfour"}},
-        LinesCase{"ScreenFileSkipsOneLfAfterCr", "a\r\n\nb\r", LineEnds::CarriageReturn, {"a", "\nb"}},
-        LinesCase{"ScreenFileLongLfRunIsCut", k300 + "\n" + "y\r\nz", LineEnds::CarriageReturn,
-                  {std::string(255, 'x'), "z"}},
+        LinesCase{"ScreenFileLfEndsALineAndStays", "one\ntwo\r\nthree\n\nfour", LineEnds::CarriageReturn,
+                  {"one\n", "two", "three\n", "\n", "four"}},
+        LinesCase{"ScreenFileSkipsOneLfAfterCr", "a\r\n\nb\r", LineEnds::CarriageReturn, {"a", "\n", "b"}},
+        LinesCase{"ScreenFileLongLfLineIsCut", k300 + "\n" + "y\r\nz", LineEnds::CarriageReturn,
+                  {std::string(255, 'x') + "\n", "y", "z"}},
         LinesCase{"EmptyFile", "", LineEnds::Any, {}}),
     [](const auto& info) { return info.param.name; });
 

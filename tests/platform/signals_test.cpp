@@ -70,6 +70,16 @@ TEST(ProcessSignals, HangUpAndTerminateSetTheirFlagsAndWakeThePipe) {
   });
 }
 
+TEST(ProcessSignals, InterruptForcesTheDoorOutAsTerminateDoes) {
+  testing::InChildProcess([] {
+    ProcessSignals signals;
+    raise(SIGINT);  // would end the child at once if not caught
+    EXPECT_TRUE(signals.TerminateReceived());
+    EXPECT_FALSE(signals.HangUpReceived());
+    EXPECT_TRUE(Readable(signals.WakeHandle()));
+  });
+}
+
 // The driver drains after the handlers' owner has gone; it must still see
 // that the caller hung up. A new owner starts afresh.
 TEST(ProcessSignals, AnEndSignalIsRememberedAfterTheHandlersGo) {
@@ -94,6 +104,7 @@ TEST(ProcessSignals, IgnoresBrokenPipesAndGivesTheOldHandlersBack) {
   }
   EXPECT_EQ(HandlerOf(SIGHUP), SIG_DFL);
   EXPECT_EQ(HandlerOf(SIGTERM), SIG_DFL);
+  EXPECT_EQ(HandlerOf(SIGINT), SIG_DFL);
   EXPECT_EQ(HandlerOf(SIGPIPE), SIG_DFL);
 }
 

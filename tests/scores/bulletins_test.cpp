@@ -20,9 +20,9 @@ const std::string kHeading =
 struct BulletinFixture : ScoresFixture {
   BulletinFixture() {
     auto& e = table.entries;
-    e[1] = {"Jane Doe", 1234.567, "02-03-92"};
-    e[2] = {"A Caller With A Long Name", 12.5, "02-04-92"};
-    e[10] = {"Tenth", 0.5, "02-05-92"};
+    e[1] = {"Jane Doe", 123457, "02-03-92"};
+    e[2] = {"A Caller With A Long Name", 1250, "02-04-92"};
+    e[10] = {"Tenth", 50, "02-05-92"};
   }
   void Bulletins(std::string plain, bool plain_on, std::string ansi, bool ansi_on) {
     bulletins = {std::move(plain), std::move(ansi), plain_on, ansi_on};
@@ -110,7 +110,7 @@ TEST(BulletinsTest, BulletinThatCannotBeCreatedEndsTheVisitWithItsLabel) {
     BulletinFixture f;
     f.Bulletins(c.plain, true, c.ansi, true);
 
-    EXPECT_EQ(ExitReasonOf([&] { WriteBulletins(f.out, f.table, f.bulletins); }), 0);
+    EXPECT_EQ(ExitReasonOf([&] { WriteBulletins(f.out, f.table, f.bulletins); }), 12);
 
     EXPECT_NE(f.LocalOutput().find("File Sharing error occured while accessing file \"" +
                                    c.message_name + "\",\r\nor file may not be found. "),

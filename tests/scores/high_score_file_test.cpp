@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,10 +26,10 @@ std::string TableFile(const std::vector<std::string>& money, const std::vector<s
 }
 
 TEST(ScientificMoneyTest, WritesSeventeenCharacters) {
-  const std::vector<std::pair<double, std::string>> cases = {
-      {123.45, " 1.2345000000E+02"}, {0, kZeroLine},          {-0.0, kZeroLine},
-      {10, " 1.0000000000E+01"},     {0.05, " 5.0000000000E-02"}, {-3.5, "-3.5000000000E+00"},
-      {98765.4321, " 9.8765432100E+04"},
+  const std::vector<std::pair<Cents, std::string>> cases = {
+      {12345, " 1.2345000000E+02"}, {0, kZeroLine},           {1000, " 1.0000000000E+01"},
+      {5, " 5.0000000000E-02"},     {-350, "-3.5000000000E+00"}, {9876543, " 9.8765430000E+04"},
+      {815, " 8.1500000000E+00"},   {1, " 1.0000000000E-02"},
   };
   for (const auto& [money, expected] : cases) {
     EXPECT_EQ(ScientificMoney(money), expected) << money;
@@ -47,9 +48,9 @@ TEST(HighScoreFileTest, ReadsPlainDecimalsAndWritesTheScientificForm) {
 
   f.table = LoadHighScores(f.out);
   const auto& e = f.table.entries;
-  EXPECT_DOUBLE_EQ(e[1].money, 150);
-  EXPECT_DOUBLE_EQ(e[2].money, 12.5);
-  EXPECT_DOUBLE_EQ(e[3].money, 10);
+  EXPECT_EQ(e[1].money, 15000);
+  EXPECT_EQ(e[2].money, 1250);
+  EXPECT_EQ(e[3].money, 1000);
   EXPECT_EQ(e[2].name, "Bob");
   EXPECT_EQ(e[3].name, long_name);
   EXPECT_EQ(e[3].date, "02-05-92");
@@ -67,8 +68,8 @@ TEST(HighScoreFileTest, ReadsPlainDecimalsAndWritesTheScientificForm) {
 struct OddFileCase {
   const char* name;
   std::string content;
-  double money1;
-  double money2;
+  Cents money1;
+  Cents money2;
   std::string name1;
   std::string month;
 
@@ -80,14 +81,14 @@ class OddFileTest : public ::testing::TestWithParam<OddFileCase> {};
 TEST_P(OddFileTest, ReadsWithoutError) {
   const OddFileCase& c = GetParam();
   ScoresFixture f;
-  f.table.entries[3] = {"stale", 99, "01-01-92"};
+  f.table.entries[3] = {"stale", 9900, "01-01-92"};
   f.dir.Write("!FIZZ10.DAT", c.content);
 
   f.table = LoadHighScores(f.out);
 
   const auto& e = f.table.entries;
-  EXPECT_DOUBLE_EQ(e[1].money, c.money1);
-  EXPECT_DOUBLE_EQ(e[2].money, c.money2);
+  EXPECT_EQ(e[1].money, c.money1);
+  EXPECT_EQ(e[2].money, c.money2);
   EXPECT_EQ(e[1].name, c.name1);
   EXPECT_EQ(f.table.tableMonth, c.month);
   // The whole table is replaced, entries the file does not reach included.
@@ -99,29 +100,32 @@ INSTANTIATE_TEST_SUITE_P(
     HighScoreFile, OddFileTest,
     ::testing::Values(
         OddFileCase{"Empty", "", 0, 0, "", ""},
-        OddFileCase{"OnlyTwoMoneyLines", "150\r\n12.5\r\n", 150, 12.5, "", ""},
-        OddFileCase{"CtrlZEndsTheFile", "150\r\n\x1a" "99\r\n", 150, 0, "", ""},
-        OddFileCase{"CarriageReturnLineEnds", "1\r2\r3\r4\r5\r6\r7\r8\r9\r10\rJane\r", 1, 2,
-                    "Jane", ""},
+        OddFileCase{"OnlyTwoMoneyLines", "150\r\n12.5\r\n", 15000, 1250, "", ""},
+        OddFileCase{"CtrlZEndsTheFile", "150\r\n\x1a" "99\r\n", 15000, 0, "", ""},
+        OddFileCase{"CarriageReturnLineEnds", "1\r2\r3\r4\r5\r6\r7\r8\r9\r10\rJane\r", 100,
+                    200, "Jane", ""},
         // A number skips blank lines before it, so the lines after it move up.
-        OddFileCase{"BlankLinesBeforeANumber", "\r\n\r\n150\r\n7\r\n", 150, 7, "", ""}),
+        OddFileCase{"ControlCharactersInANameAreDropped",
+                    TableFile({"150"}, {"Jane\x1B[2J\x1B[5;1H Doe"}, "2"), 15000, 0, "Jane[2J[5;1H Doe",
+                    "2"},
+        OddFileCase{"BlankLinesBeforeANumber", "\r\n\r\n150\r\n7\r\n", 15000, 700, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HighScoreFileTest, BadMoneyLineIsRunTimeError106AndChangesNothing) {
   ScoresFixture f;
   const std::string content = TableFile({"150", "lots"}, {"Jane Doe", "Bob"}, "2");
   f.dir.Write("!FIZZ10.DAT", content);
-  f.table.entries[1] = {"Before", 5, "02-01-92"};
+  f.table.entries[1] = {"Before", 500, "02-01-92"};
 
   EXPECT_EQ(RunTimeErrorOf([&] { f.table = LoadHighScores(f.out); }), 106);
   EXPECT_EQ(f.table.entries[1].name, "Before");
   EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), content);
 }
 
-TEST(HighScoreFileTest, MissingFileShowsTheSharingMessageAndEndsWithReasonZero) {
+TEST(HighScoreFileTest, MissingFileShowsTheSharingMessageAndEndsWithReason12) {
   ScoresFixture f;
 
-  EXPECT_EQ(ExitReasonOf([&] { LoadAndCheckMonth(f.door, f.out, f.table, f.today); }), 0);
+  EXPECT_EQ(ExitReasonOf([&] { LoadAndCheckMonth(f.door, f.out, f.table, f.today); }), 12);
   const std::string message =
       "File Sharing error occured while accessing file \"!FIZZ10.DAT\",\r\n"
       "or file may not be found. ";
@@ -130,50 +134,95 @@ TEST(HighScoreFileTest, MissingFileShowsTheSharingMessageAndEndsWithReasonZero) 
   EXPECT_FALSE(f.dir.Exists("!FIZZ10.DAT"));
 }
 
-struct MonthCase {
-  const char* name;
-  std::string file_month;
-  std::string today;
-  bool resets;
+// The first lines of a DOS text file, as a file cut mid-way holds them.
+std::string FirstLines(const std::string& text, int lines) {
+  std::size_t end = 0;
+  for (int i = 0; i < lines; ++i) end = text.find("\r\n", end) + 2;
+  return text.substr(0, end);
+}
 
-  friend void PrintTo(const MonthCase& c, std::ostream* os) { *os << c.name; }
+const std::string kJanesTable = TableFile({"150", "12.5"}, {"Jane Doe", "Bob"}, "3");
+
+// What start-up makes of a table file: kept as it is, emptied for a new month,
+// or, when it cannot be read whole, kept aside and its readable scores saved
+// whole as this month's.
+struct TableShapeCase {
+  const char* name;
+  std::string content;
+  std::string today;
+  std::string first_name_after;
+  Cents first_money_after;
+  bool saved;
+  bool kept_aside;
+
+  friend void PrintTo(const TableShapeCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class TableMonthTest : public ::testing::TestWithParam<MonthCase> {};
+class TableShapeTest : public ::testing::TestWithParam<TableShapeCase> {};
 
-TEST_P(TableMonthTest, EmptiesAndSavesOnlyWhenTheMonthNumberDiffers) {
-  const MonthCase& c = GetParam();
+TEST_P(TableShapeTest, StartUpKeepsEveryScoreItCanRead) {
+  const TableShapeCase& c = GetParam();
   ScoresFixture f;
+  f.door.state.LineNumber = "1";
   f.today.month = c.today;
-  const std::string content = TableFile({"150"}, {"Jane Doe"}, c.file_month);
-  f.dir.Write("!FIZZ10.DAT", content);
+  f.dir.Write("!FIZZ10.DAT", c.content);
 
   LoadAndCheckMonth(f.door, f.out, f.table, f.today);
 
   EXPECT_EQ(f.table.tableMonth, c.today);
-  if (c.resets) {
-    EXPECT_EQ(f.table.entries[1].name, "");
-    EXPECT_DOUBLE_EQ(f.table.entries[1].money, 0);
-    std::string emptied;
-    for (int i = 0; i < 10; ++i) emptied += kZeroLine + "\r\n";
-    for (int i = 0; i < 20; ++i) emptied += "\r\n";
-    emptied += c.today + "\r\n";
-    EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), emptied);
-  } else {
-    EXPECT_EQ(f.table.entries[1].name, "Jane Doe");
-    EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), content);
+  EXPECT_EQ(f.table.entries[1].name, c.first_name_after);
+  EXPECT_EQ(f.table.entries[1].money, c.first_money_after);
+  EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), c.saved ? HighScoreFileText(f.table) : c.content);
+  ASSERT_EQ(f.dir.Exists("!FIZZ10.BAD"), c.kept_aside);
+  ASSERT_EQ(f.dir.Exists("PROG_ERR.LOG"), c.kept_aside);
+  if (c.kept_aside) {
+    EXPECT_EQ(f.dir.Read("!FIZZ10.BAD"), c.content);
+    const std::string log = f.dir.Read("PROG_ERR.LOG");
+    EXPECT_NE(log.find("\r\nHigh-score table kept aside\r\nNode : 1\r\n"
+                       "!FIZZ10.DAT could not be read whole; it is kept as !FIZZ10.BAD\r\n"),
+              std::string::npos)
+        << log;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(HighScoreFile, TableMonthTest,
-                         ::testing::Values(MonthCase{"SameMonth", "3", "3", false},
-                                           MonthCase{"LeadingZero", "03", "3", false},
-                                           MonthCase{"LeadingSpace", " 3", "3", false},
-                                           MonthCase{"NewMonth", "2", "3", true},
-                                           MonthCase{"NewYear", "12", "1", true},
-                                           MonthCase{"EmptyMonthLine", "", "3", true},
-                                           MonthCase{"NotANumber", "March", "3", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    HighScoreFile, TableShapeTest,
+    ::testing::Values(
+        TableShapeCase{"SameMonth", kJanesTable, "3", "Jane Doe", 15000, false, false},
+        TableShapeCase{"LeadingZero", TableFile({"150"}, {"Jane Doe"}, "03"), "3", "Jane Doe",
+                       15000, false, false},
+        TableShapeCase{"LeadingSpace", TableFile({"150"}, {"Jane Doe"}, " 3"), "3", "Jane Doe",
+                       15000, false, false},
+        TableShapeCase{"TrailingSpace", TableFile({"150"}, {"Jane Doe"}, "12 "), "12", "Jane Doe",
+                       15000, false, false},
+        TableShapeCase{"BlanksAround", TableFile({"150"}, {"Jane Doe"}, " \t3 "), "3", "Jane Doe",
+                       15000, false, false},
+        TableShapeCase{"NewMonth", TableFile({"150"}, {"Jane Doe"}, "2"), "3", "", 0, true, false},
+        TableShapeCase{"NewYear", TableFile({"150"}, {"Jane Doe"}, "12"), "1", "", 0, true, false},
+        TableShapeCase{"EmptyFileIsANewTable", "", "3", "", 0, true, false},
+        TableShapeCase{"BlankMonthLine", TableFile({"150"}, {"Jane Doe"}, ""), "3", "Jane Doe",
+                       15000, true, true},
+        TableShapeCase{"JunkMonthLine", TableFile({"150"}, {"Jane Doe"}, "March"), "3",
+                       "Jane Doe", 15000, true, true},
+        TableShapeCase{"NoSuchMonth", TableFile({"150"}, {"Jane Doe"}, "13"), "3", "Jane Doe",
+                       15000, true, true},
+        TableShapeCase{"CutAfterTheNames", FirstLines(kJanesTable, 20), "3", "Jane Doe", 15000,
+                       true, true},
+        TableShapeCase{"CutInTheNames", FirstLines(kJanesTable, 11), "3", "Jane Doe", 15000, true,
+                       true},
+        TableShapeCase{"CutInTheMoneyLines", FirstLines(kJanesTable, 2), "3", "", 15000, true,
+                       true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HighScoreFileTest, TableThatCannotBeKeptAsideIsNotReplaced) {
+  ScoresFixture f;
+  const std::string content = FirstLines(kJanesTable, 20);
+  f.dir.Write("!FIZZ10.DAT", content);
+  std::filesystem::create_directory(f.dir.path() / "!FIZZ10.BAD");
+
+  EXPECT_EQ(RunTimeErrorOf([&] { LoadAndCheckMonth(f.door, f.out, f.table, f.today); }), 5);
+  EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), content);
+}
 
 }  // namespace
 }  // namespace fizz::testing

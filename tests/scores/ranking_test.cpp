@@ -16,10 +16,10 @@ namespace {
 // inserted.
 struct RankCase {
   const char* name;
-  std::vector<double> before;
-  double candidate;
+  std::vector<Cents> before;
+  Cents candidate;
   std::vector<std::string> names_after;
-  std::vector<double> money_after;
+  std::vector<Cents> money_after;
 
   friend void PrintTo(const RankCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -40,47 +40,58 @@ TEST_P(InsertScoreTest, InsertsAtTheRightPlace) {
   for (std::size_t i = 0; i < 10; ++i) {
     const HighScoreEntry& entry = table.entries[i + 1];
     const std::string name = i < c.names_after.size() ? c.names_after[i] : "";
-    const double money = i < c.money_after.size() ? c.money_after[i] : 0;
+    const Cents money = i < c.money_after.size() ? c.money_after[i] : 0;
     EXPECT_EQ(entry.name, name) << "entry " << i + 1;
-    EXPECT_DOUBLE_EQ(entry.money, money) << "entry " << i + 1;
+    EXPECT_EQ(entry.money, money) << "entry " << i + 1;
     EXPECT_EQ(entry.date, name == "New Caller" ? "02-26-92" : (name.empty() ? "" : "02-01-92"));
   }
 }
 
-const std::vector<double> kFull = {100, 90, 80, 70, 60, 50, 40, 30, 20, 10};
+const std::vector<Cents> kFull = {10000, 9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000, 1000};
 const std::vector<std::string> kFullNames = {"Old 1", "Old 2", "Old 3", "Old 4", "Old 5",
                                              "Old 6", "Old 7", "Old 8", "Old 9", "Old 10"};
 
 INSTANTIATE_TEST_SUITE_P(
     Ranking, InsertScoreTest,
     ::testing::Values(
-        RankCase{"NewerScoreWinsATie", {500, 300, 300}, 300,
-                 {"Old 1", "New Caller", "Old 2", "Old 3"}, {500, 300, 300, 300}},
-        RankCase{"EqualToTheBestGoesFirst", {500, 300}, 500,
-                 {"New Caller", "Old 1", "Old 2"}, {500, 500, 300}},
-        RankCase{"BestPushesEveryoneDown", kFull, 150,
+        RankCase{"NewerScoreWinsATie", {50000, 30000, 30000}, 30000,
+                 {"Old 1", "New Caller", "Old 2", "Old 3"}, {50000, 30000, 30000, 30000}},
+        RankCase{"EqualToTheBestGoesFirst", {50000, 30000}, 50000,
+                 {"New Caller", "Old 1", "Old 2"}, {50000, 50000, 30000}},
+        RankCase{"BestPushesEveryoneDown", kFull, 15000,
                  {"New Caller", "Old 1", "Old 2", "Old 3", "Old 4", "Old 5", "Old 6", "Old 7",
                   "Old 8", "Old 9"},
-                 {150, 100, 90, 80, 70, 60, 50, 40, 30, 20}},
-        RankCase{"EqualToTheTenthReplacesIt", kFull, 10,
+                 {15000, 10000, 9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000}},
+        RankCase{"EqualToTheTenthReplacesIt", kFull, 1000,
                  {"Old 1", "Old 2", "Old 3", "Old 4", "Old 5", "Old 6", "Old 7", "Old 8",
                   "Old 9", "New Caller"},
-                 {100, 90, 80, 70, 60, 50, 40, 30, 20, 10}},
-        RankCase{"BelowTheTenthChangesNothing", kFull, 9.99, kFullNames, kFull},
-        RankCase{"FillsAPartTableDownwards", {500, 300}, 12.5,
-                 {"Old 1", "Old 2", "New Caller"}, {500, 300, 12.5}},
+                 {10000, 9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000, 1000}},
+        RankCase{"BelowTheTenthChangesNothing", kFull, 999, kFullNames, kFull},
+        RankCase{"FillsAPartTableDownwards", {50000, 30000}, 1250,
+                 {"Old 1", "Old 2", "New Caller"}, {50000, 30000, 1250}},
         RankCase{"EmptyTableTakesZeroAtTheTop", {}, 0, {"New Caller"}, {0}},
-        RankCase{"EmptyTableRefusesALoss", {}, -2.5, {}, {}}),
+        RankCase{"EmptyTableRefusesALoss", {}, -250, {}, {}},
+        // Hand-edited tables out of order.
+        RankCase{"UnsortedTableTakesTheScoreOnce", {500, 2000}, 1000,
+                 {"Old 2", "New Caller", "Old 1"}, {2000, 1000, 500}},
+        RankCase{"UnsortedTableLosesItsLowestScore",
+                 {1000, 900, 800, 700, 600, 500, 400, 300, 200, 5000}, 1500,
+                 {"Old 10", "New Caller", "Old 1", "Old 2", "Old 3", "Old 4", "Old 5", "Old 6",
+                  "Old 7", "Old 8"},
+                 {5000, 1500, 1000, 900, 800, 700, 600, 500, 400, 300}},
+        RankCase{"UnsortedTableBelowEveryScoreStaysAsItWas", {500, 2000, 100, 900, 800, 700,
+                                                               600, 400, 300, 200},
+                 50, kFullNames, {500, 2000, 100, 900, 800, 700, 600, 400, 300, 200}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The caller's result goes in under the caller's name and today's date.
 TEST(RankScoreTest, RanksTheCallersMoneyAsToday) {
   ScoresFixture f;
-  f.table.entries[1] = {"Old 1", 50, "02-01-92"};
+  f.table.entries[1] = {"Old 1", 5000, "02-01-92"};
 
-  EXPECT_TRUE(RankScore(f.door, f.table, 75, f.today));
+  EXPECT_TRUE(RankScore(f.door, f.table, 7500, f.today));
   EXPECT_EQ(f.table.entries[1].name, "New Caller");
-  EXPECT_DOUBLE_EQ(f.table.entries[1].money, 75);
+  EXPECT_EQ(f.table.entries[1].money, 7500);
   EXPECT_EQ(f.table.entries[1].date, "02-26-92");
   EXPECT_EQ(f.table.entries[2].name, "Old 1");
   EXPECT_FALSE(RankScore(f.door, f.table, -1, f.today));

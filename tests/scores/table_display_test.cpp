@@ -10,17 +10,6 @@
 namespace fizz::testing {
 namespace {
 
-TEST(MoneyTextTest, TwoDecimalsRoundedToTheCent) {
-  const std::vector<std::pair<double, std::string>> cases = {
-      {0, "0.00"},      {7.5, "7.50"},   {1234.567, "1234.57"}, {-3.256, "-3.26"},
-      {7.005, "7.01"},  {0.125, "0.13"}, {-0.004, "0.00"},      {10.0 + 0.1 + 0.2, "10.30"},
-      {98765.4321, "98765.43"},
-  };
-  for (const auto& [money, expected] : cases) {
-    EXPECT_EQ(MoneyText(money), expected) << money;
-  }
-}
-
 // An 80-column screen row with the texts placed at their columns.
 std::string ScreenRowWith(const std::vector<std::pair<int, std::string>>& texts) {
   std::string row(80, ' ');
@@ -33,9 +22,9 @@ std::string ScreenRowWith(const std::vector<std::pair<int, std::string>>& texts)
 TEST(ShowHighScoresTest, DrawsEveryRowAndWaitsForAKey) {
   ScoresFixture f;
   auto& e = f.table.entries;
-  e[1] = {"Jane Doe", 1234.567, "02-03-92"};
-  e[2] = {"Bartholomew Fizzlewhistle", 12.5, "02-04-92"};
-  e[10] = {"Tenth", 0.5, "02-05-92"};
+  e[1] = {"Jane Doe", 123457, "02-03-92"};
+  e[2] = {"Bartholomew Fizzlewhistle", 1250, "02-04-92"};
+  e[10] = {"Tenth", 50, "02-05-92"};
   f.fake.keyboard->Press("x");
 
   ShowHighScores(f.door, f.out, f.table);

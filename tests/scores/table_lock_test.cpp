@@ -20,7 +20,7 @@ namespace {
 // The file another node left: "Other Node" with 200 at the top.
 std::string OtherNodesFile() {
   HighScoreTable table;
-  table.entries[1] = {"Other Node", 200, "02-25-92"};
+  table.entries[1] = {"Other Node", 20000, "02-25-92"};
   table.tableMonth = "2";
   return HighScoreFileText(table);
 }
@@ -28,9 +28,9 @@ std::string OtherNodesFile() {
 TEST(TableLockTest, SeasonIsRankedAgainstTheFileAndSavedWhenItEnters) {
   ScoresFixture f;
   f.dir.Write("!FIZZ10.DAT", OtherNodesFile());
-  f.table.entries[1] = {"Stale Copy", 500, "02-01-92"};
+  f.table.entries[1] = {"Stale Copy", 50000, "02-01-92"};
 
-  EXPECT_TRUE(RankSeason(f.door, f.out, f.table, 150, f.today));
+  EXPECT_TRUE(RankSeason(f.door, f.out, f.table, 15000, f.today));
 
   f.table = LoadHighScores(f.out);
   EXPECT_EQ(f.table.entries[1].name, "Other Node");
@@ -38,25 +38,41 @@ TEST(TableLockTest, SeasonIsRankedAgainstTheFileAndSavedWhenItEnters) {
   EXPECT_EQ(f.table.entries[3].name, "");
 }
 
+// Another node's file cut short after its names: no dates, no month line.
+TEST(TableLockTest, SeasonOnAFileCutShortKeepsItAsideBeforeSaving) {
+  ScoresFixture f;
+  const std::string whole = OtherNodesFile();
+  const std::string cut = whole.substr(0, whole.find("02-25-92"));
+  f.dir.Write("!FIZZ10.DAT", cut);
+
+  EXPECT_TRUE(RankSeason(f.door, f.out, f.table, 15000, f.today));
+
+  EXPECT_EQ(f.dir.Read("!FIZZ10.BAD"), cut);
+  f.table = LoadHighScores(f.out);
+  EXPECT_EQ(f.table.entries[1].name, "Other Node");
+  EXPECT_EQ(f.table.entries[2].name, "New Caller");
+  EXPECT_EQ(f.table.tableMonth, "2");
+}
+
 TEST(TableLockTest, SeasonOutsideTheTableLeavesTheFileAlone) {
   ScoresFixture f;
   HighScoreTable full;
   for (int i = 1; i <= 10; ++i) {
-    full.entries[i] = {"Node " + std::to_string(i), 1000.0 - i, "02-25-92"};
+    full.entries[i] = {"Node " + std::to_string(i), (1000 - i) * kCentsPerDollar, "02-25-92"};
   }
   full.tableMonth = "2";
   // A plain decimal would be rewritten in the long form by any save.
   const std::string content = "999\r\n" + HighScoreFileText(full).substr(19);
   f.dir.Write("!FIZZ10.DAT", content);
 
-  EXPECT_FALSE(RankSeason(f.door, f.out, f.table, 10, f.today));
+  EXPECT_FALSE(RankSeason(f.door, f.out, f.table, 1000, f.today));
   EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), content);
 }
 
 TEST(TableLockTest, QuitRereadsTheTableInsteadOfWritingItsOwnCopy) {
   ScoresFixture f;
   f.dir.Write("!FIZZ10.DAT", OtherNodesFile());
-  f.table.entries[1] = {"Stale Copy", 500, "02-01-92"};
+  f.table.entries[1] = {"Stale Copy", 50000, "02-01-92"};
 
   RefreshForBulletins(f.door, f.out, f.table);
 
@@ -67,7 +83,7 @@ TEST(TableLockTest, QuitRereadsTheTableInsteadOfWritingItsOwnCopy) {
 // One node's end of a season in a child process: waits at the gate until the
 // parent opens it for every child at once, then ranks its score through a
 // door of its own. Exits 0 when the season was ranked.
-[[noreturn]] void FinishSeasonInChild(int gate, const std::string& name, double money) {
+[[noreturn]] void FinishSeasonInChild(int gate, const std::string& name, Cents money) {
   char byte = 0;
   ssize_t got = 0;
   do {
@@ -93,7 +109,7 @@ TEST(TableLockTest, ManyNodesFinishingAtOnceLoseNoScore) {
   ScratchDir dir;
   dir.Write("!FIZZ10.DAT", "");
 
-  std::vector<std::pair<double, std::string>> finished;
+  std::vector<std::pair<Cents, std::string>> finished;
   for (int round = 0; round < kRounds; ++round) {
     int gate[2];
     ASSERT_EQ(pipe(gate), 0);
@@ -102,7 +118,7 @@ TEST(TableLockTest, ManyNodesFinishingAtOnceLoseNoScore) {
       // Stepping by 37 through 160 places gives every season its own score,
       // high and low ones mixed across the rounds.
       const int season = round * kNodes + node;
-      const double money = 10 + ((season * 37) % kSeasons) * 1.25;
+      const Cents money = 1000 + ((season * 37) % kSeasons) * 125;
       const std::string name = "Round " + std::to_string(round) + " Node " + std::to_string(node);
       const pid_t pid = fork();
       if (pid < 0) break;
@@ -132,7 +148,7 @@ TEST(TableLockTest, ManyNodesFinishingAtOnceLoseNoScore) {
       const std::size_t place = static_cast<std::size_t>(i - 1);
       EXPECT_EQ(table.entries[i].name, finished[place].second)
           << "round " << round << " entry " << i;
-      EXPECT_DOUBLE_EQ(table.entries[i].money, finished[place].first);
+      EXPECT_EQ(table.entries[i].money, finished[place].first);
     }
   }
 }

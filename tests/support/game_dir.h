@@ -16,9 +16,12 @@ std::string Config(const std::string& drop_file_dir);
 // A GAP/PCBoard DOOR.SYS for Jane Doe with 60 minutes and ANSI colour.
 std::string DoorSys(const std::string& port);
 
-// Puts into the directory what an installation has there: the shipped data
-// files, the configuration of node 1 and a DOOR.SYS for the port ("COM0:" for
-// a local visit).
-void LayOutGameDir(const ScratchDir& dir, const std::string& port);
+// A game directory as an installation has it: the shipped data files, the
+// configuration of node 1 and a DOOR.SYS beside them, by default a local
+// caller's.
+struct GameDir {
+  explicit GameDir(const std::string& port = "COM0:");
+  ScratchDir dir;
+};
 
 }  // namespace fizz::testing

@@ -1,4 +1,4 @@
-#include "support/game_files.h"
+#include "support/game_dir.h"
 
 #include <filesystem>
 
@@ -30,7 +30,7 @@ std::string DoorSys(const std::string& port) {
                    "GR", "25"});
 }
 
-void LayOutGameDir(const ScratchDir& dir, const std::string& port) {
+GameDir::GameDir(const std::string& port) {
   const std::filesystem::path data = std::filesystem::path(FIZZ_SOURCE_DIR) / "data";
   for (const char* name :
        {"!FIZZ11a.ASC", "!fizz11c.asc", "!FIZZ11b.ASC", "!fizz11.dat", "!FIZZ10.DAT"}) {
