@@ -32,7 +32,6 @@
 namespace fizz::bench {
 namespace {
 
-using testing::DoorSys;
 using testing::GameDir;
 using testing::LargeScreenFile;
 using testing::SeasonPlayer;
@@ -116,10 +115,8 @@ std::unique_ptr<Visit> CallerAtTheMenu(const GameDir& game) {
   return visit;
 }
 
-// A game directory whose DOOR.SYS puts a caller on COM1, the standard streams.
-struct CallersGameDir : GameDir {
-  CallersGameDir() { dir.Write("DOOR.SYS", DoorSys("COM1:")); }
-};
+// DOOR.SYS's port for a caller on COM1, the standard streams.
+const std::string kCallersPort = "COM1:";
 
 // The door with its standard streams on a terminal (a pty of 80x25): the
 // sysop's ncursesw console of a local visit.
@@ -177,7 +174,7 @@ class OnTerminal {
 // Nodes idle at the menu in the same window: one caller, many callers, and a
 // local visit on the sysop's ncursesw console.
 void Idle(int seconds, int many) {
-  CallersGameDir game;
+  GameDir game(kCallersPort);
   std::vector<std::unique_ptr<Visit>> callers;
   for (int i = 0; i < 1 + many; ++i) {
     callers.push_back(CallerAtTheMenu(game));
@@ -274,7 +271,7 @@ std::size_t VisibleMinimum(const std::string& stream) {
 // A whole scripted season (as the end-to-end test plays it): its CPU time
 // against its wall time, the bytes the caller got, the door's peak memory.
 void Season() {
-  CallersGameDir game;
+  GameDir game(kCallersPort);
   std::unique_ptr<Visit> visit = CallerAtTheMenu(game);
   if (!visit) return Row("season", "could not reach the menu");
   const long long cpu = CpuNs(visit->Pid());
@@ -307,8 +304,7 @@ void Season() {
 void ScreenFileWrites() {
   const std::string screen = LargeScreenFile(kScreenFileBytes, kMarker);
   const auto on_streams = [&](const std::string& port, const std::string& path) {
-    GameDir game;
-    game.dir.Write("DOOR.SYS", DoorSys(port));
+    GameDir game(port);
     game.dir.Write("!FIZZ11a.ASC", screen);
     Visit visit(game, {"fizzwell.cfg"}, {}, kCallerScreen);
     if (!visit.WaitFor("[Y/N]")) return Row(path, "no ANSI question");
@@ -356,7 +352,7 @@ double MsToEndOfOutput(const GameDir& game, const std::vector<std::string>& prog
 }
 
 void StartUp() {
-  CallersGameDir game;
+  GameDir game(kCallersPort);
   const double question = MedianMs([&] {
     const Steady::time_point start = Steady::now();
     Visit visit(game, {"fizzwell.cfg"}, {}, kCallerScreen);
@@ -374,7 +370,7 @@ void StartUp() {
 // bell: the keys are written from a second thread while the bells are read.
 void Paste() {
   constexpr std::size_t kPaste = 1024 * 1024;
-  CallersGameDir game;
+  GameDir game(kCallersPort);
   std::unique_ptr<Visit> visit = CallerAtTheMenu(game);
   if (!visit) return Row("paste", "could not reach the menu");
   visit->Keys("1");
@@ -402,7 +398,7 @@ void Paste() {
 void HotKeyLatency() {
   std::vector<double> latencies;
   for (int visit_number = 0; visit_number < 5; ++visit_number) {
-    CallersGameDir game;
+    GameDir game(kCallersPort);
     std::unique_ptr<Visit> visit = CallerAtTheMenu(game);
     if (!visit) return Row("hot-key latency", "could not reach the menu");
     visit->Keys("1");

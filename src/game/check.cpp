@@ -14,6 +14,7 @@
 #include "dropfile/printable_caller.h"
 #include "dropfile/translations.h"
 #include "exit/exit_reasons.h"
+#include "platform/caller_charset.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/line.h"
@@ -109,6 +110,21 @@ std::string LineInWords(const LineSetting& line) {
   return "";
 }
 
+std::string CharsetInWords(const Environment& environment, int port) {
+  const std::string from = " (FOSSIL_COM" + std::to_string(port + 1) + "_CHARSET)";
+  switch (CharsetSettingFor(environment, port)) {
+    case CharsetSetting::Cp437:
+      return "cp437" + from;
+    case CharsetSetting::Utf8:
+      return "utf8, translated both ways" + from;
+    case CharsetSetting::Auto:
+      return "auto: the terminal is asked" + from;
+    case CharsetSetting::Default:
+      break;
+  }
+  return "auto on a socket, cp437 otherwise (default)";
+}
+
 void ReportPorts(Door& door, Report& report) {
   const Environment& environment = door.platform.environment;
   const DoorState& s = door.state;
@@ -126,6 +142,7 @@ void ReportPorts(Door& door, Report& report) {
     const bool there = LineIsThere(line);
     report.Field("COM" + std::to_string(port + 1) + ":", LineInWords(line) + from + (there ? ", there" : ", not there"));
     if (s.LocalMode || port != s.ComPort) continue;
+    report.Field("Charset:", CharsetInWords(environment, port));
     if (NamedLineSetting(environment, 0) && NamedLineSetting(environment, 0)->kind == LineSetting::Kind::None) {
       report.Problem("FOSSIL_COM1 is none: no FOSSIL driver, so the visit would end at once.", 1);
     } else if (!there) {

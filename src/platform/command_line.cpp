@@ -6,16 +6,33 @@ namespace {
 
 constexpr int kPorts = 4;
 
-// COMn=SPEC with n 1..4 (any letter case) into FOSSIL_COMn; false when it is not that.
-bool AddLine(std::string_view value, CommandLine& line) {
+// COMn=VALUE with n 1..4 (any letter case) into the port's setting
+// FOSSIL_COMn followed by the suffix; false when it is not that.
+bool AddPortSetting(std::string_view value, std::string_view suffix, CommandLine& line) {
   const std::size_t equals = value.find('=');
   if (equals != 4 || value.size() < 5) return false;
   const std::string_view port = value.substr(0, 4);
   const bool com = (port[0] == 'C' || port[0] == 'c') && (port[1] == 'O' || port[1] == 'o') &&
                    (port[2] == 'M' || port[2] == 'm');
   if (!com || port[3] < '1' || port[3] >= '1' + kPorts) return false;
-  line.settings["FOSSIL_COM" + std::string(1, port[3])] = std::string(value.substr(equals + 1));
+  line.settings["FOSSIL_COM" + std::string(1, port[3]) + std::string(suffix)] = std::string(value.substr(equals + 1));
   return true;
+}
+
+// The per-port options and the setting each one gives.
+struct PortOption {
+  std::string_view name;
+  std::string_view suffix;
+};
+constexpr PortOption kPortOptions[] = {{"--line", ""}, {"--charset", "_CHARSET"}};
+
+const PortOption* PortOptionOf(std::string_view word) {
+  for (const PortOption& option : kPortOptions) {
+    if (word == option.name || (word.starts_with(option.name) && word.substr(option.name.size()).starts_with("="))) {
+      return &option;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -30,14 +47,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
       line.help = true;
     } else if (word == "--check") {
       line.check = true;
-    } else if (word == "--line" || word.starts_with("--line=")) {
-      const bool joined = word != "--line";
+    } else if (const PortOption* option = PortOptionOf(word)) {
+      const std::string name(option->name);
+      const bool joined = word != name;
       if (!joined && i + 1 == argv.size()) {
-        line.error = "--line needs COMn=SPEC";
+        line.error = name + " needs COMn=VALUE";
         continue;
       }
-      const std::string value = joined ? word.substr(7) : argv[++i];
-      if (!AddLine(value, line)) line.error = "--line " + value + ": not COM1..COM4=SPEC";
+      const std::string value = joined ? word.substr(name.size() + 1) : argv[++i];
+      if (!AddPortSetting(value, option->suffix, line)) line.error = name + " " + value + ": not COM1..COM4=VALUE";
     } else {
       line.error = "unknown option " + word;
     }
@@ -46,7 +64,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
 }
 
 std::string CommandLineHelp(const std::string& program) {
-  return "usage: " + program + " CONFIGFILE [--check] [--line COMn=SPEC]...\n"
+  return "usage: " + program + " CONFIGFILE [--check] [--line COMn=SPEC]... [--charset COMn=SET]...\n"
          "\n"
          "  CONFIGFILE         this node's configuration file (node, drop-file directory\n"
          "                     and type, bulletins)\n"
@@ -58,6 +76,11 @@ std::string CommandLineHelp(const std::string& program) {
          "                       none           no driver: the door says so and ends\n"
          "                     telnet:SPEC or raw:SPEC turns the Telnet protocol on or off\n"
          "                     (on by default for an inherited socket, off for tcp:)\n"
+         "  --charset COMn=SET the caller's character set for port n, over\n"
+         "                     FOSSIL_COMn_CHARSET:\n"
+         "                       cp437          the PC's own, for BBS terminal programs\n"
+         "                       utf8           translated both ways, for UTF-8 terminals\n"
+         "                       auto           ask the terminal (the default on a socket)\n"
          "  --check            read the set-up as a visit would, touch nothing, and report\n"
          "  --help             this text\n";
 }

@@ -12,10 +12,11 @@ namespace fizz {
 // The door's command line: the configuration file first, as BBSes give it,
 // then options. Every option is read here, so the program has one parser. A
 // BBS that knows the caller's line only per visit passes it as
-// `--line COMn=SPEC`, which wins over the FOSSIL_COMn setting.
+// `--line COMn=SPEC`, which wins over the FOSSIL_COMn setting, and the
+// caller's character set as `--charset COMn=SET` over FOSSIL_COMn_CHARSET.
 struct CommandLine {
   std::vector<std::string> arguments;           // the program's name and what is not an option
-  std::map<std::string, std::string> settings;  // FOSSIL_COMn from --line
+  std::map<std::string, std::string> settings;  // FOSSIL_COMn from --line, FOSSIL_COMn_CHARSET from --charset
   bool check = false;                           // --check: read the set-up, touch nothing, report
   bool help = false;
   std::optional<std::string> error;  // what was wrong with an option

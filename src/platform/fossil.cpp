@@ -10,6 +10,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/caller_charset.h"
 #include "platform/line.h"
 #include "platform/signal_flags.h"
 #include "platform/virtual_fossil.h"
@@ -31,6 +32,7 @@ using Steady = std::chrono::steady_clock;
 
 struct Port {
   LineSetting setting;
+  CharsetSetting charset = CharsetSetting::Default;
   bool named = false;  // a FOSSIL_COMn setting chose the line
   std::unique_ptr<Line> line;  // set once the port is initialised
   bool carrier = false;
@@ -77,6 +79,7 @@ class VirtualFossil final : public FossilDriver {
       : timeouts_(timeouts), coalesce_(std::chrono::milliseconds(timeouts.coalesce_ms)) {
     for (std::size_t i = 0; i < kPorts; ++i) {
       ports_[i].setting = LineSettingFor(environment, static_cast<int>(i));
+      ports_[i].charset = CharsetSettingFor(environment, static_cast<int>(i));
       ports_[i].named = NamedLineSetting(environment, static_cast<int>(i)).has_value();
     }
   }
@@ -162,7 +165,9 @@ class VirtualFossil final : public FossilDriver {
     if (regs.dx >= kPorts) return;
     Port& port = ports_[regs.dx];
     if (!port.line) {
-      port.line = OpenLine(port.setting);
+      // The caller's terminal is asked its character set here, once, before
+      // the door shows it anything.
+      port.line = InCallerCharset(OpenLine(port.setting), port.charset);
       if (!port.line) return;  // AX unchanged: no driver answered for this port
       port.carrier = true;
     }

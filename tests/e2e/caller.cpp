@@ -79,8 +79,8 @@ void TelnetClient::OnEvent(telnet_t* telnet, telnet_event_t* event, void* self_p
   }
 }
 
-Caller::Caller(int fd, std::unique_ptr<TelnetClient> telnet)
-    : fd_(fd), telnet_(std::move(telnet)), model_(screen_, AnsiInterpreter::Profile::BbsTerminal) {}
+Caller::Caller(int fd, std::unique_ptr<TelnetClient> telnet, ModelTerminal::Reads reads, bool answers_reports)
+    : fd_(fd), telnet_(std::move(telnet)), terminal_(AnsiInterpreter::Profile::BbsTerminal, reads, answers_reports) {}
 
 Caller::~Caller() { Hangs(); }
 
@@ -116,7 +116,8 @@ bool Caller::ReadSome(ChildProcess& door, int timeout_ms) {
     if (!answers.empty() && write(fd_, answers.data(), answers.size()) < 0) return true;
   }
   received_ += bytes;
-  model_.Feed(bytes);
+  terminal_.Feed(bytes);
+  Type(terminal_.TakeAnswers());  // where its cursor is, when the door asks
   return true;
 }
 
@@ -131,11 +132,19 @@ void Caller::Flood(std::string_view wire, ChildProcess& door) {
 }
 
 bool Caller::WaitFor(const std::string& text, ChildProcess& door) {
+  return WaitUntil([&] { return Shows(text); }, door);
+}
+
+bool Caller::WaitForRow(int row, const std::string& text, ChildProcess& door) {
+  return WaitUntil([&] { return terminal_.Row(row).find(text) != std::string::npos; }, door);
+}
+
+bool Caller::WaitUntil(const std::function<bool()>& shown, ChildProcess& door) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (!Shows(text) && std::chrono::steady_clock::now() < deadline) {
+  while (!shown() && std::chrono::steady_clock::now() < deadline) {
     if (!ReadSome(door, 20)) break;
   }
-  return Shows(text);
+  return shown();
 }
 
 bool Caller::WaitForQuiet(ChildProcess& door, std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
@@ -158,14 +167,14 @@ void Caller::Hangs() {
 
 bool Caller::Shows(const std::string& text) const {
   for (int row = 1; row <= kScreenRows; ++row) {
-    if (screen_.RowText(row).find(text) != std::string::npos) return true;
+    if (terminal_.Row(row).find(text) != std::string::npos) return true;
   }
   return false;
 }
 
 std::string Caller::Screen() const {
   std::string rows;
-  for (int row = 1; row <= kScreenRows; ++row) rows += screen_.RowText(row) + "\n";
+  for (int row = 1; row <= kScreenRows; ++row) rows += terminal_.Row(row) + "\n";
   return rows;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/ansi_interpreter.h"
 #include "platform/screen_memory.h"
+#include "support/model_terminal.h"
 
 struct telnet_t;
 union telnet_event_t;
@@ -44,10 +45,13 @@ class TelnetClient {
 
 // The caller's end of the door's line: what it types goes out (through the
 // telnet client when there is one), what the door sends is read through the
-// BBS client screen model. The door's own standard output is kept drained.
+// BBS client screen model, by a terminal reading CP437 (a BBS terminal
+// program) or UTF-8, which answers cursor reports. The door's own standard
+// output is kept drained.
 class Caller {
  public:
-  Caller(int fd, std::unique_ptr<TelnetClient> telnet = nullptr);
+  Caller(int fd, std::unique_ptr<TelnetClient> telnet = nullptr,
+         ModelTerminal::Reads reads = ModelTerminal::Reads::Cp437, bool answers_reports = true);
   ~Caller();
   Caller(const Caller&) = delete;
   Caller& operator=(const Caller&) = delete;
@@ -60,6 +64,7 @@ class Caller {
   TelnetClient* Telnet() { return telnet_.get(); }
   // Reads until the screen shows the text; false after 15 s or at the end of the line.
   bool WaitFor(const std::string& text, ChildProcess& door);
+  bool WaitForRow(int row, const std::string& text, ChildProcess& door);
   // Reads until the door has sent nothing for quiet_ms; false when it did not
   // go quiet within the timeout or the line ended.
   bool WaitForQuiet(ChildProcess& door, std::chrono::milliseconds quiet, std::chrono::milliseconds timeout);
@@ -68,15 +73,16 @@ class Caller {
 
   bool Shows(const std::string& text) const;
   std::string Screen() const;
+  const ScreenMemory& Cells() const { return terminal_.Screen(); }
   const std::string& Received() const { return received_; }
 
  private:
   bool ReadSome(ChildProcess& door, int timeout_ms);  // false at the end of the line
+  bool WaitUntil(const std::function<bool()>& shown, ChildProcess& door);
 
   int fd_ = -1;
   std::unique_ptr<TelnetClient> telnet_;
-  ScreenMemory screen_;
-  AnsiInterpreter model_;
+  ModelTerminal terminal_;
   std::string received_;  // the screen's bytes as received, after the telnet client
   bool closed_ = false;
 };

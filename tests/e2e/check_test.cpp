@@ -88,7 +88,15 @@ std::vector<CheckCase> CheckCases() {
          dir.Write("node3/door.sys", DoorSysFor("COM2"));
        },
        {"check.cfg"}, {}, 0,
-       {"Visit:      remote, on COM2", "COM2:       the standard streams (default), there", "A visit would start."}},
+       {"Visit:      remote, on COM2", "COM2:       the standard streams (default), there",
+        "Charset:    auto on a socket, cp437 otherwise (default)", "A visit would start."}},
+      {"RemoteCallerInUtf8",
+       [](ScratchDir& dir) {
+         Config(dir, "DOOR.SYS");
+         dir.Write("node3/door.sys", DoorSysFor("COM2"));
+       },
+       {"check.cfg", "--charset", "COM2=utf8"}, {}, 0,
+       {"Charset:    utf8, translated both ways (FOSSIL_COM2_CHARSET)", "A visit would start."}},
       {"NoDriver",
        [](ScratchDir& dir) {
          Config(dir, "DOOR.SYS");

@@ -20,6 +20,7 @@
 #include "e2e/visit.h"
 #include "platform/ansi_interpreter.h"
 #include "platform/screen_memory.h"
+#include "support/model_terminal.h"
 
 namespace fizz::testing {
 namespace {
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, DropFileVisitTest, ::testing::ValuesIn(FormatC
 // The caller's terminal at the far end of the socket DOOR32.SYS hands over.
 class CallerOnSocket {
  public:
-  explicit CallerOnSocket(int fd) : fd_(fd), terminal_(screen_, AnsiInterpreter::Profile::BbsTerminal) {}
+  explicit CallerOnSocket(int fd) : fd_(fd) {}
   bool WaitFor(const std::string& text) {
     const auto deadline = std::chrono::steady_clock::now() + 15s;
     while (!Shows(text)) {
@@ -136,21 +137,21 @@ class CallerOnSocket {
       const ssize_t got = read(fd_, chunk, sizeof chunk);
       if (got <= 0) return Shows(text);
       terminal_.Feed(std::string_view(chunk, static_cast<std::size_t>(got)));
+      Type(terminal_.TakeAnswers());  // where its cursor is, when the door asks
     }
     return true;
   }
   void Type(std::string_view keys) { ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
   bool Shows(const std::string& text) const {
     for (int row = 1; row <= kScreenRows; ++row) {
-      if (screen_.RowText(row).find(text) != std::string::npos) return true;
+      if (terminal_.Row(row).find(text) != std::string::npos) return true;
     }
     return false;
   }
 
  private:
   int fd_;
-  ScreenMemory screen_;
-  AnsiInterpreter terminal_;
+  ModelTerminal terminal_{AnsiInterpreter::Profile::BbsTerminal, ModelTerminal::Reads::Cp437, true};
 };
 
 std::string Door32(int comm_type, int handle) {

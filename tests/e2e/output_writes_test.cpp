@@ -22,9 +22,8 @@ int MostWrites(std::size_t bytes, Steady::duration elapsed) {
 }
 
 TEST(OutputWrites, AScreenFileGoesOutInBlocksOnTheCallersLineAndTheLocalStream) {
-  GameDir game;
+  GameDir game("COM1:");
   game.dir.Write("!FIZZ11a.ASC", LargeScreenFile(100 * 1024, "END OF THE SCREEN FILE"));
-  game.dir.Write("DOOR.SYS", DoorSys("COM1:"));
   DoorOnRecordSockets door(game);
   ASSERT_TRUE(door.ReadPast("[Y/N]"));
   const Received caller_before = door.caller;
@@ -47,8 +46,7 @@ TEST(OutputWrites, AScreenFileGoesOutInBlocksOnTheCallersLineAndTheLocalStream) 
 // A paste at a purchase prompt: the field refuses every key but its digits,
 // each with a bell, and the bells go out in blocks, not one write per key.
 TEST(OutputWrites, APasteAtAPromptRingsABellPerRefusedKeyInFewWrites) {
-  GameDir game;
-  game.dir.Write("DOOR.SYS", DoorSys("COM1:"));
+  GameDir game("COM1:");
   DoorOnRecordSockets door(game);
   ASSERT_TRUE(door.ReadPast("[Y/N]"));
   door.CallerTypes("Y\r");

@@ -67,6 +67,9 @@ class VirtualFossilTest : public ::testing::Test {
     peer_ = fds[1];
     // Raw: these tests look at the driver's own bytes, not the telnet protocol.
     environment_.values["FOSSIL_COM2"] = "raw:fd:" + std::to_string(ours_);
+    // No caller's terminal is asked its character set.
+    environment_.values["FOSSIL_COM1_CHARSET"] = "cp437";
+    environment_.values["FOSSIL_COM2_CHARSET"] = "cp437";
     timeouts_.transmit_ms = 100;
     timeouts_.drain_at_close_ms = 100;
     timeouts_.coalesce_ms = 0;  // every status poll touches the line
@@ -121,6 +124,21 @@ TEST_F(VirtualFossilTest, InitialisingThePortOpensItsLine) {
   EXPECT_TRUE(status.ah() & kEmpty);
   EXPECT_FALSE(status.ah() & kDataReady);
   EXPECT_EQ(Call(Driver(), 0x1C, 0, kPort).ax, kSignature);  // again: the same line
+}
+
+// The caller's character set applies to the line only: the program sends and
+// reads CP437 through the driver either way.
+TEST_F(VirtualFossilTest, AUtf8CallerGetsAndTypesUtf8) {
+  environment_.values["FOSSIL_COM2_CHARSET"] = "utf8";
+  Open();
+  Send("\xC4\x9B");
+  Status();
+  EXPECT_EQ(Drain(peer_), "\u2500\u00A2");
+  ASSERT_EQ(write(peer_, "\xC3\xA9", 2), 2);
+  pollfd watched{ours_, POLLIN, 0};
+  ASSERT_EQ(poll(&watched, 1, 1000), 1);
+  EXPECT_EQ(Status().ah() & kDataReady, kDataReady);
+  EXPECT_EQ(Call(Driver(), 0x02, 0, kPort).al(), 0x82);
 }
 
 // DOOR32.SYS hands over the caller's descriptor; a port's own setting wins.

@@ -162,6 +162,7 @@ class PollWaiterTest : public ::testing::Test {
     ASSERT_EQ(pipe(keys_), 0);
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, line_), 0);
     environment_.values["FOSSIL_COM1"] = "raw:fd:" + std::to_string(line_[0]);
+    environment_.values["FOSSIL_COM1_CHARSET"] = "cp437";
     FossilTimeouts timeouts;
     timeouts.coalesce_ms = 60'000;  // only the wait itself sends what is held
     fossil_ = MakeVirtualFossil(environment_, timeouts);

@@ -38,14 +38,14 @@ std::string LargeScreenFile(std::size_t bytes, const std::string& marker) {
   return file + marker + "\r\n";
 }
 
-GameDir::GameDir() {
+GameDir::GameDir(const std::string& port) {
   const std::filesystem::path data = std::filesystem::path(FIZZ_SOURCE_DIR) / "data";
   for (const char* name :
        {"!FIZZ11a.ASC", "!fizz11c.asc", "!FIZZ11b.ASC", "!fizz11.dat", "!FIZZ10.DAT"}) {
     std::filesystem::copy_file(data / name, dir.path() / name);
   }
   dir.Write("fizzwell.cfg", Config("."));
-  dir.Write("DOOR.SYS", DoorSys("COM0:"));
+  dir.Write("DOOR.SYS", DoorSys(port));
 }
 
 }  // namespace fizz::testing

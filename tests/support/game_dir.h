@@ -22,9 +22,10 @@ std::string DoorSys(const std::string& port);
 std::string LargeScreenFile(std::size_t bytes, const std::string& marker);
 
 // A game directory as an installation has it: the shipped data files, the
-// configuration of node 1 and a local caller's DOOR.SYS beside them.
+// configuration of node 1 and a DOOR.SYS beside them, by default a local
+// caller's.
 struct GameDir {
-  GameDir();
+  explicit GameDir(const std::string& port = "COM0:");
   ScratchDir dir;
 };
 
