@@ -26,6 +26,11 @@ namespace {
 constexpr int kPorts = 4;
 constexpr std::string_view kGameDataFile = "!fizz11.dat";
 
+std::string RunTimeErrorInWords(int number) {
+  constexpr std::size_t kClassPrefix = 16;  // "DOS ERROR      :"
+  return "run-time error " + std::to_string(number) + ", " + ErrorText(number).substr(kClassPrefix) + ".";
+}
+
 class Report {
  public:
   void Line(std::string_view text) { text_ += std::string(text) + "\n"; }
@@ -144,11 +149,12 @@ void ReportPorts(Door& door, Report& report) {
     if (s.LocalMode || port != s.ComPort) continue;
     report.Field("Charset:", CharsetInWords(environment, port));
     if (NamedLineSetting(environment, 0) && NamedLineSetting(environment, 0)->kind == LineSetting::Kind::None) {
-      report.Problem("FOSSIL_COM1 is none: no FOSSIL driver, so the visit would end at once.", 1);
+      report.Problem("FOSSIL_COM1 is none: no FOSSIL driver, so the visit would end at once.",
+                     exit_reason::kNoCallerLine);
     } else if (!there) {
       report.Problem("The caller's line on COM" + std::to_string(port + 1) + " (" + LineInWords(line) +
                          ") cannot be opened.",
-                     1);
+                     exit_reason::kNoCallerLine);
     }
   }
 }
@@ -185,9 +191,7 @@ CheckReport CheckSetUp(Door& door, const std::vector<std::string>& arguments) {
     ended = EndInWords(request.reason, setup);
     code = request.reason & 0xFF;
   } catch (const RunTimeError& error) {
-    constexpr std::size_t kClassPrefix = 16;  // "DOS ERROR      :"
-    ended = "A file cannot be read or written: run-time error " + std::to_string(error.number) + ", " +
-            ErrorText(error.number).substr(kClassPrefix) + ".";
+    ended = "A file cannot be read or written: " + RunTimeErrorInWords(error.number);
     code = error.number & 0xFF;
   }
   door.DebugTrace = nullptr;
@@ -198,8 +202,12 @@ CheckReport CheckSetUp(Door& door, const std::vector<std::string>& arguments) {
 
   ReportCaller(door, setup, report);
   ReportPorts(door, report);
-  if (!door.FileExists(kGameDataFile)) {
-    report.Problem("The game's file " + std::string(kGameDataFile) + " is not in the current directory.", 1);
+  // Opened as the visit opens it, so the check ends with the visit's run-time error.
+  files::TextReader game_file;
+  if (const int error = game_file.Open(kGameDataFile, files::LineEnds::Any); error != 0) {
+    report.Problem("The game's file " + std::string(kGameDataFile) + " cannot be opened in the current directory: " +
+                       RunTimeErrorInWords(error),
+                   error & 0xFF);
   }
   return report.Done();
 }
