@@ -127,7 +127,11 @@ std::string CharsetInWords(const Environment& environment, int port) {
     case CharsetSetting::Default:
       break;
   }
-  return "auto on a socket, cp437 otherwise (default)";
+  const std::string fallback = "auto on a socket, cp437 otherwise (default)";
+  // A value the door does not know falls back to the default; a typo must not read as no setting.
+  const std::optional<std::string> value = environment.Get("FOSSIL_COM" + std::to_string(port + 1) + "_CHARSET");
+  if (value && !value->empty()) return fallback + ": \"" + *value + "\"" + from + " is not cp437, utf8 or auto";
+  return fallback;
 }
 
 void ReportPorts(Door& door, Report& report) {

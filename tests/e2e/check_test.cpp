@@ -97,6 +97,15 @@ std::vector<CheckCase> CheckCases() {
        },
        {"check.cfg", "--charset", "COM2=utf8"}, {}, 0,
        {"Charset:    utf8, translated both ways (FOSSIL_COM2_CHARSET)", "A visit would start."}},
+      {"RemoteCallerWithAnUnknownCharset",
+       [](ScratchDir& dir) {
+         Config(dir, "DOOR.SYS");
+         dir.Write("node3/door.sys", DoorSysFor("COM2"));
+       },
+       {"check.cfg", "--charset", "COM2=latin1"}, {}, 0,
+       {"Charset:    auto on a socket, cp437 otherwise (default): \"latin1\" (FOSSIL_COM2_CHARSET) is not cp437, "
+        "utf8 or auto",
+        "A visit would start."}},
       {"NoDriver",
        [](ScratchDir& dir) {
          Config(dir, "DOOR.SYS");
