@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/fossil.h"
+#include "platform/signals.h"
 
 namespace fizz {
 
@@ -94,7 +95,11 @@ bool Door::WaitForRoomToSend() {
       // The caller has stopped taking output: the sysop sees all of it meanwhile.
       platform.console.PresentNow();
     }
-    if (Ending || now_ms - *NoRoomSinceMs >= kRoomWaitLimit_ms || !ComCarrier()) return false;
+    // The BBS ending the door does not wait for a caller who takes no output.
+    if (Ending || now_ms - *NoRoomSinceMs >= kRoomWaitLimit_ms || !ComCarrier() ||
+        platform.signals.TerminateReceived()) {
+      return false;
+    }
     platform.clock.Delay(kRoomPoll_ms);
   }
   NoRoomSinceMs.reset();
@@ -106,6 +111,7 @@ void Door::ComSendChar(std::uint8_t byte) {
   if (!state.OutBuffMode && !WaitForRoomToSend()) {
     // During the exit steps a failed line is written off: the byte is dropped.
     if (Ending) return;
+    if (platform.signals.TerminateReceived()) EndProgram(exit_reason::kForcedOut);
     EndProgram(ComCarrier() ? exit_reason::kTransmitTimeOut : exit_reason::kCarrierLost);
   }
   const FossilRegisters regs = Call(*this, kTransmit, byte, state.ComPort);

@@ -243,10 +243,11 @@ class VirtualFossil final : public FossilDriver {
     return static_cast<std::uint16_t>((ah << 8) | al);
   }
 
-  // SIGHUP or SIGTERM means the caller is gone or the door must go: from then
-  // on the line is treated as carrier lost, so nothing waits on it any more.
+  // SIGHUP means the caller is gone: from then on the line is treated as
+  // carrier lost. After SIGTERM the caller is still there to read why the door
+  // ends, so the line stays; every wait on it gives up at once all the same.
   static void NoticeEndSignal(Port& port) {
-    if (port.carrier && EndSignalArrived()) LoseCarrier(port);
+    if (port.carrier && HangUpArrived()) LoseCarrier(port);
   }
 
   static void LoseCarrier(Port& port) {

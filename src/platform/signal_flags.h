@@ -8,4 +8,8 @@ namespace fizz {
 // end the visit.
 bool EndSignalArrived();
 
+// True once SIGHUP has: the caller is gone. SIGTERM and SIGINT end the door
+// with the caller still there to read why.
+bool HangUpArrived();
+
 }  // namespace fizz

@@ -55,6 +55,8 @@ void Install(int number, void (*handler)(int), struct sigaction& previous) {
 
 bool EndSignalArrived() { return hang_up_received != 0 || terminate_received != 0; }
 
+bool HangUpArrived() { return hang_up_received != 0; }
+
 ProcessSignals::ProcessSignals() {
   hang_up_received = 0;
   terminate_received = 0;

@@ -213,16 +213,18 @@ TEST_F(FossilTest, DriverTransmitTimeOutEndsTheVisitWithReason7) {
   EXPECT_EQ(ExitReasonOf([&] { door.ComSendChar('x'); }), 7);
 }
 
-TEST_F(FossilTest, WaitForRoomIsBoundedByCarrierAndThirtySeconds) {
+TEST_F(FossilTest, WaitForRoomIsBoundedByCarrierTheBbsAndThirtySeconds) {
   struct Case {
     const char* name;
     bool carrier;
+    bool terminate;
     int reason;
     std::int64_t min_waited_ms, max_waited_ms;
   };
   const Case cases[] = {
-      {"buffer never drains", true, 7, 30000, 30100},
-      {"carrier drops while waiting", false, 1, 0, 0},
+      {"buffer never drains", true, false, 7, 30000, 30100},
+      {"carrier drops while waiting", false, false, 1, 0, 0},
+      {"the BBS ends the door while the caller takes nothing", true, true, 8, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,6 +233,7 @@ TEST_F(FossilTest, WaitForRoomIsBoundedByCarrierAndThirtySeconds) {
     f.fake.fossil.ports[0].initialised = true;
     f.fake.fossil.ports[0].room_to_send = false;
     f.fake.fossil.ports[0].carrier = c.carrier;
+    f.fake.signals.terminate = c.terminate;
 
     EXPECT_EQ(ExitReasonOf([&] { f.door.ComSendChar('x'); }), c.reason);
     EXPECT_EQ(f.fake.fossil.ports[0].sent, "");

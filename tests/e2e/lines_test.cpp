@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -240,6 +241,22 @@ INSTANTIATE_TEST_SUITE_P(Lines, CarrierOnEveryLine,
                          ::testing::Values(Kind::SocketPairRaw, Kind::SocketPairTelnet, Kind::StandardStreamsSocket,
                                            Kind::LoopbackTcp, Kind::PtyAsSerialPort),
                          [](const auto& info) { return KindName(info.param); });
+
+// The BBS ending the door (SIGTERM) while the caller is still there: the
+// caller reads why before the line closes, and the end is the forced one.
+TEST(TerminateOnALine, TheCallerReadsWhyTheDoorEnds) {
+  LineVisit visit(Kind::SocketPairRaw);
+  Caller& caller = visit.caller();
+  ASSERT_TRUE(visit.WaitFor(kAnsiQuestion)) << caller.Screen();
+  caller.Type("Y" + visit.Enter());
+  ASSERT_TRUE(visit.WaitFor(kAnyKey)) << caller.Screen();
+
+  visit.door().Signal(SIGTERM);
+  EXPECT_TRUE(visit.WaitFor("RAXIT Semaphore forced Exit")) << caller.Screen();
+  const std::optional<int> code = visit.door().WaitForExit(30s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 8);
+}
 
 // Standard input at its end, as a BBS's pipe is when the caller has gone.
 TEST(CarrierOnPipes, EndOfStandardInputIsCarrierLost) {

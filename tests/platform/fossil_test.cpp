@@ -384,8 +384,9 @@ class StuckCallerTest : public VirtualFossilTest, public ::testing::WithParamInt
 };
 
 // The signal came before the waits, not during them: each wait must still see
-// it and give up at once.
-TEST_P(StuckCallerTest, AfterAnEndSignalTheLineIsCarrierLostAndNothingWaits) {
+// it and give up at once. A hang-up is carrier lost; after SIGTERM the line
+// stays, for the caller to read why the door ends.
+TEST_P(StuckCallerTest, AfterAnEndSignalNothingWaits) {
   testing::InChildProcess([this] {
     FillTheLine();
     ProcessSignals signals;
@@ -398,8 +399,9 @@ TEST_P(StuckCallerTest, AfterAnEndSignalTheLineIsCarrierLostAndNothingWaits) {
     });
     EXPECT_LT(sending, std::chrono::milliseconds(1000));
     EXPECT_FALSE(timed_out);
-    EXPECT_FALSE(Status().al() & kCarrier);
-    EXPECT_EQ(Driver().WaitHandle(), -1);
+    const bool hung_up = GetParam() == SIGHUP;
+    EXPECT_EQ((Status().al() & kCarrier) != 0, !hung_up);
+    EXPECT_EQ(Driver().WaitHandle() == -1, hung_up);
   });
 }
 
