@@ -20,6 +20,7 @@ namespace {
 using testing::Caller;
 using testing::DoorFixture;
 using testing::DropText;
+using testing::ExpectCaller;
 using testing::ExitReasonOf;
 using testing::Logged;
 using testing::ScratchDir;
@@ -87,16 +88,8 @@ TEST_F(DorinfoFixture, LinesYieldTheCaller) {
     fresh.fake.environment.values["RA"] = ".";
     dir.Write("DORINFO1.DEF", c.file);
     GetDorinfo(fresh.door, "1", "", "DORINFO1.DEF");
-    const DoorState& s = fresh.door.state;
-    EXPECT_EQ(s.UserName, c.caller.user_name);
-    EXPECT_EQ(s.UserLocation, c.caller.location);
-    EXPECT_EQ(s.BaudText, c.caller.baud);
-    EXPECT_EQ(s.ComPort, c.caller.com_port);
-    EXPECT_EQ(s.LocalMode, c.caller.local);
-    EXPECT_EQ(s.TimeLeft, c.caller.time_left);
-    EXPECT_EQ(s.AnsiMode, c.caller.ansi);
-    EXPECT_EQ(s.SecurityLevel, c.caller.security);
-    EXPECT_TRUE(s.Ra10Mode);
+    ExpectCaller(fresh.door.state, c.caller);
+    EXPECT_TRUE(fresh.door.state.Ra10Mode);
   }
 }
 

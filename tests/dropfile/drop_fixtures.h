@@ -1,16 +1,28 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "door/door_state.h"
+#include "support/game_dir.h"
 
 namespace fizz::testing {
 
 // A drop file from its lines, each ended as the writer ends them.
 inline std::string DropText(const std::vector<std::string>& lines, std::string_view end = "\r\n") {
-  std::string text;
-  for (const std::string& line : lines) text += line + std::string(end);
-  return text;
+  return DosLines(lines, end);
+}
+
+// A file of the given number of lines, empty but for those given (from 1).
+inline std::vector<std::string> LinesWith(std::size_t lines, const std::map<std::size_t, std::string>& text) {
+  std::vector<std::string> file(lines);
+  for (const auto& [line, value] : text) file[line - 1] = value;
+  return file;
 }
 
 // The door state's caller fields a drop file must yield.
@@ -24,6 +36,17 @@ struct Caller {
   int ansi;
   int security;
 };
+
+inline void ExpectCaller(const DoorState& s, const Caller& caller) {
+  EXPECT_EQ(s.UserName, caller.user_name);
+  EXPECT_EQ(s.UserLocation, caller.location);
+  EXPECT_EQ(s.BaudText, caller.baud);
+  EXPECT_EQ(s.ComPort, caller.com_port);
+  EXPECT_EQ(s.LocalMode, caller.local);
+  EXPECT_EQ(s.TimeLeft, caller.time_left);
+  EXPECT_EQ(s.AnsiMode, caller.ansi);
+  EXPECT_EQ(s.SecurityLevel, caller.security);
+}
 
 // A debug-log line as the fake clock stamps it.
 inline std::string Logged(std::string_view message) {

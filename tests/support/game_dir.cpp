@@ -4,9 +4,9 @@
 
 namespace fizz::testing {
 
-std::string DosLines(const std::vector<std::string>& lines) {
+std::string DosLines(const std::vector<std::string>& lines, std::string_view end) {
   std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
+  for (const std::string& line : lines) text += line + std::string(end);
   return text;
 }
 

@@ -2,13 +2,15 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/scratch_dir.h"
 
 namespace fizz::testing {
 
-std::string DosLines(const std::vector<std::string>& lines);
+// Lines each ended by `end`, CR LF as DOS programs end them.
+std::string DosLines(const std::vector<std::string>& lines, std::string_view end = "\r\n");
 std::vector<std::string> SplitDosLines(const std::string& text);
 
 // The configuration of node 1: DOOR.SYS in the given directory, both bulletins.
