@@ -8,6 +8,7 @@
 #include "dropfile/drop_lines.h"
 #include "dropfile/get_dorinfo.h"
 #include "dropfile/numeric_line.h"
+#include "platform/ascii.h"
 
 namespace fizz {
 
@@ -56,8 +57,7 @@ std::string DorinfoFileName(std::string_view type_name) {
   constexpr std::size_t kNumberAt = 7;  // DORINFOn.DEF
   if (type_name.size() != std::string_view("DORINFO1.DEF").size()) return std::string(kFallback);
   std::string name(kFallback);
-  const char n = type_name[kNumberAt];
-  name[kNumberAt] = n >= 'A' && n <= 'Z' ? static_cast<char>(n - 'A' + 'a') : n;
+  name[kNumberAt] = AsciiLower(type_name[kNumberAt]);
   return name;
 }
 
