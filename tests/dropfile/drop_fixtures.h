@@ -2,28 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "door/door_state.h"
 #include "support/game_dir.h"
 
 namespace fizz::testing {
-
-// A drop file from its lines, each ended as the writer ends them.
-inline std::string DropText(const std::vector<std::string>& lines, std::string_view end = "\r\n") {
-  return DosLines(lines, end);
-}
-
-// A file of the given number of lines, empty but for those given (from 1).
-inline std::vector<std::string> LinesWith(std::size_t lines, const std::map<std::size_t, std::string>& text) {
-  std::vector<std::string> file(lines);
-  for (const auto& [line, value] : text) file[line - 1] = value;
-  return file;
-}
 
 // The door state's caller fields a drop file must yield.
 struct Caller {

@@ -17,7 +17,7 @@ namespace {
 
 using testing::Caller;
 using testing::DoorFixture;
-using testing::DropText;
+using testing::DosLines;
 using testing::ExpectCaller;
 using testing::LinesWith;
 using testing::ScratchDir;
@@ -25,7 +25,7 @@ using testing::ScratchDir;
 // A drop file of the given number of lines, empty except those given.
 std::string DropFile(std::size_t lines, const std::map<std::size_t, std::string>& text,
                      std::string_view end = "\r\n") {
-  return DropText(LinesWith(lines, text), end);
+  return DosLines(LinesWith(lines, text), end);
 }
 
 std::string Gap(const std::map<std::size_t, std::string>& text, std::string_view end = "\r\n") {

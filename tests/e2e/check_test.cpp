@@ -23,11 +23,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string LfLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
+// Drop files as Unix BBSes write them.
+std::string LfLines(const std::vector<std::string>& lines) { return DosLines(lines, "\n"); }
 
 std::string DoorSysFor(const std::string& port) {
   std::vector<std::string> lines(21);

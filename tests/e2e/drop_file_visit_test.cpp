@@ -27,18 +27,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string LfLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
-// A file of the given number of lines, empty but for those given.
-std::vector<std::string> Lines(std::size_t count, const std::map<std::size_t, std::string>& text) {
-  std::vector<std::string> lines(count);
-  for (const auto& [line, value] : text) lines[line - 1] = value;
-  return lines;
-}
+// Drop files as Unix BBSes write them.
+std::string LfLines(const std::vector<std::string>& lines) { return DosLines(lines, "\n"); }
 
 const std::string kNodeDir =
     "bbs/nodes/the-node-directories-of-this-board-have-long-names-as-they-do-on-unix/node2";
@@ -58,11 +48,11 @@ struct FormatCase {
 std::vector<FormatCase> FormatCases() {
   return {
       {"DoorSys", "DOOR.SYS", "door.sys",
-       LfLines(Lines(21, {{1, "COM0:"}, {5, "38400"}, {10, "JANE DOE"}, {11, "Springfield"}, {15, "30"},
+       LfLines(LinesWith(21, {{1, "COM0:"}, {5, "38400"}, {10, "JANE DOE"}, {11, "Springfield"}, {15, "30"},
                           {19, "60 "}, {20, "GR"}})),
        "Jane Doe", 60, false},
       {"DoorSysWithoutColonAnd52Lines", "door.sys", "DOOR.SYS",
-       LfLines(Lines(52, {{1, "COM0"}, {5, "38400"}, {10, "ANN LEE"}, {19, "65535"}, {20, "GR"}})), "Ann Lee",
+       LfLines(LinesWith(52, {{1, "COM0"}, {5, "38400"}, {10, "ANN LEE"}, {19, "65535"}, {20, "GR"}})), "Ann Lee",
        32767, false},
       {"Dorinfo1", "DORINFO1.DEF", "dorinfo1.def",
        LfLines({"FIZZ POINT", "JOHN", "SYSOP", "COM0", "38400 BAUD,N,8,1", " ", "JANE", "DOE", "Springfield", "1",
@@ -72,16 +62,16 @@ std::vector<FormatCase> FormatCases() {
        LfLines({"FIZZ POINT", "JOHN", "", "COM0", "0", " ", "BOB", "", "Shelbyville", "1", "30", "20"}), "Bob", 20,
        false},
       {"SfDoors", "SFDOORS.DAT", "sfdoors.dat",
-       LfLines(Lines(32, {{2, "JANE DOE"}, {5, "0"}, {6, "0"}, {7, "45"}, {10, "TRUE"}, {11, "30"}})),
+       LfLines(LinesWith(32, {{2, "JANE DOE"}, {5, "0"}, {6, "0"}, {7, "45"}, {10, "TRUE"}, {11, "30"}})),
        "Jane Doe", 45, true},
       {"CurrUser", "CURRUSER.BBS", "curruser.bbs",
-       LfLines(Lines(14, {{1, "JOHN SMITH"}, {2, "50"}, {6, "0"}, {7, "0"}, {13, "90"}, {14, "ANSI"}})),
+       LfLines(LinesWith(14, {{1, "JOHN SMITH"}, {2, "50"}, {6, "0"}, {7, "0"}, {13, "90"}, {14, "ANSI"}})),
        "John Smith", 90, true},
       {"CallInfo", "CALLINFO.BBS", "CALLINFO.BBS",
-       LfLines(Lines(36, {{1, "JANE DOE"}, {4, "30"}, {5, "25"}, {29, "COM0"}, {31, "0"}, {32, "TRUE"}})),
+       LfLines(LinesWith(36, {{1, "JANE DOE"}, {4, "30"}, {5, "25"}, {29, "COM0"}, {31, "0"}, {32, "TRUE"}})),
        "Jane Doe", 25, true},
       {"ChainTxt", "CHAIN.TXT", "chain.txt",
-       LfLines(Lines(23, {{2, "JANE DOE"}, {11, "30"}, {14, "1"}, {16, "    2700.00"}, {20, "KB"}, {21, "0"}})),
+       LfLines(LinesWith(23, {{2, "JANE DOE"}, {11, "30"}, {14, "1"}, {16, "    2700.00"}, {20, "KB"}, {21, "0"}})),
        "Jane Doe", 45, true},
   };
 }

@@ -18,4 +18,15 @@ std::optional<int> ExitReasonOf(Call&& call) {
   return std::nullopt;
 }
 
+// The run-time error a call raised, or nothing when it returned.
+template <typename Call>
+std::optional<int> RunTimeErrorOf(Call&& call) {
+  try {
+    std::forward<Call>(call)();
+  } catch (const RunTimeError& error) {
+    return error.number;
+  }
+  return std::nullopt;
+}
+
 }  // namespace fizz::testing

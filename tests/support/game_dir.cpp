@@ -20,6 +20,12 @@ std::vector<std::string> SplitDosLines(const std::string& text) {
   return lines;
 }
 
+std::vector<std::string> LinesWith(std::size_t count, const std::map<std::size_t, std::string>& text) {
+  std::vector<std::string> lines(count);
+  for (const auto& [line, value] : text) lines[line - 1] = value;
+  return lines;
+}
+
 std::string Config(const std::string& drop_file_dir) {
   return DosLines({"1", drop_file_dir, "DOOR.SYS", "BULLETIN.TXT", "BULLETIN.ANS"});
 }
