@@ -3,7 +3,6 @@
 // long node directories, DOOR32.SYS with the caller's socket.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,12 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "e2e/caller.h"
 #include "e2e/child_process.h"
 #include "e2e/terminal.h"
 #include "e2e/visit.h"
-#include "platform/ansi_interpreter.h"
-#include "platform/screen_memory.h"
-#include "support/model_terminal.h"
 
 namespace fizz::testing {
 namespace {
@@ -113,37 +110,6 @@ TEST_P(DropFileVisitTest, ReachesTheAnsiQuestionWithTheCallerOnTheStatusPage) {
 INSTANTIATE_TEST_SUITE_P(Formats, DropFileVisitTest, ::testing::ValuesIn(FormatCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The caller's terminal at the far end of the socket DOOR32.SYS hands over.
-class CallerOnSocket {
- public:
-  explicit CallerOnSocket(int fd) : fd_(fd) {}
-  bool WaitFor(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
-    while (!Shows(text)) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      pollfd watched{fd_, POLLIN, 0};
-      if (left.count() <= 0 || poll(&watched, 1, static_cast<int>(left.count())) <= 0) return false;
-      char chunk[4096];
-      const ssize_t got = read(fd_, chunk, sizeof chunk);
-      if (got <= 0) return Shows(text);
-      terminal_.Feed(std::string_view(chunk, static_cast<std::size_t>(got)));
-      Type(terminal_.TakeAnswers());  // where its cursor is, when the door asks
-    }
-    return true;
-  }
-  void Type(std::string_view keys) { ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-  bool Shows(const std::string& text) const {
-    for (int row = 1; row <= kScreenRows; ++row) {
-      if (terminal_.Row(row).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-
- private:
-  int fd_;
-  ModelTerminal terminal_{AnsiInterpreter::Profile::BbsTerminal, ModelTerminal::Reads::Cp437, true};
-};
-
 std::string Door32(int comm_type, int handle) {
   return LfLines({std::to_string(comm_type), std::to_string(handle), "115200", "Fizz Point BBS 1.0", "7",
                   "Jane Doe", "jd", "30", "2700", "1", "2"});
@@ -162,12 +128,11 @@ TEST(Door32VisitTest, TheCallersSocketIsTheLine) {
   Visit visit(game, {"node2.cfg"});
   close(door_end);
 
-  CallerOnSocket caller(caller_end);
-  ASSERT_TRUE(caller.WaitFor("Do you have ANSI.SYS installed [Y/N] ?"));
+  Caller caller(caller_end);
+  ASSERT_TRUE(caller.WaitFor("Do you have ANSI.SYS installed [Y/N] ?", visit.Door())) << caller.Screen();
   EXPECT_TRUE(visit.WaitFor("Do you have ANSI.SYS installed [Y/N] ?")) << "the sysop's console mirrors it";
   caller.Type("N\r");
   EXPECT_EQ(visit.Finish(), 75);
-  close(caller_end);
 }
 
 struct MissingCase {
