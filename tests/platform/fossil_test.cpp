@@ -349,7 +349,8 @@ TEST_F(VirtualFossilTest, OneStallIsOneTimeOutHoweverManyWaitsMeetIt) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(Call(Driver(), 0x01, 'z', kPort).ah() & kTimedOut);
   driver_.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  // Less than one more bound: neither the transmit nor the drain waited it out again.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(timeouts_.drain_at_close_ms));
 }
 
 TEST_F(VirtualFossilTest, WhatIsBufferedReachesTheCallerWhenTheDriverGoes) {
