@@ -14,6 +14,7 @@
 #include "dropfile/printable_caller.h"
 #include "dropfile/translations.h"
 #include "exit/exit_reasons.h"
+#include "game/game.h"
 #include "platform/caller_charset.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -24,7 +25,6 @@ namespace fizz {
 namespace {
 
 constexpr int kPorts = 4;
-constexpr std::string_view kGameDataFile = "!fizz11.dat";
 
 class Report {
  public:
@@ -144,11 +144,12 @@ void ReportPorts(Door& door, Report& report) {
     if (s.LocalMode || port != s.ComPort) continue;
     report.Field("Charset:", CharsetInWords(environment, port));
     if (NamedLineSetting(environment, 0) && NamedLineSetting(environment, 0)->kind == LineSetting::Kind::None) {
-      report.Problem("FOSSIL_COM1 is none: no FOSSIL driver, so the visit would end at once.", 1);
+      report.Problem("FOSSIL_COM1 is none: no FOSSIL driver, so the visit would end at once.",
+                     exit_reason::kNoCallerLine);
     } else if (!there) {
       report.Problem("The caller's line on COM" + std::to_string(port + 1) + " (" + LineInWords(line) +
                          ") cannot be opened.",
-                     1);
+                     exit_reason::kNoCallerLine);
     }
   }
 }
@@ -199,7 +200,8 @@ CheckReport CheckSetUp(Door& door, const std::vector<std::string>& arguments) {
   ReportCaller(door, setup, report);
   ReportPorts(door, report);
   if (!door.FileExists(kGameDataFile)) {
-    report.Problem("The game's file " + std::string(kGameDataFile) + " is not in the current directory.", 1);
+    report.Problem("The game's file " + std::string(kGameDataFile) + " is not in the current directory.",
+                   files::kFileNotFound);
   }
   return report.Done();
 }

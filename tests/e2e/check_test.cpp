@@ -99,7 +99,7 @@ std::vector<CheckCase> CheckCases() {
          Config(dir, "DOOR.SYS");
          dir.Write("node3/door.sys", DoorSysFor("COM1:"));
        },
-       {"check.cfg"}, {{"FOSSIL_COM1", "none"}}, 1,
+       {"check.cfg"}, {{"FOSSIL_COM1", "none"}}, 11,
        {"COM1:       none (no FOSSIL driver) (FOSSIL_COM1), not there",
         "Problem:    FOSSIL_COM1 is none: no FOSSIL driver, so the visit would end at once.",
         "A visit would not start."}},
@@ -115,7 +115,7 @@ std::vector<CheckCase> CheckCases() {
          Config(dir, "DOOR32.SYS");
          dir.Write("node3/door32.sys", Door32(987));
        },
-       {"check.cfg"}, {}, 1,
+       {"check.cfg"}, {}, 11,
        {"Caller:     Jane Doe", "COM1:       descriptor 987 (from the drop file), not there",
         "Problem:    The caller's line on COM1 (descriptor 987) cannot be opened."}},
       {"NoConfiguration", nullptr, {}, {}, 10,
@@ -126,7 +126,7 @@ std::vector<CheckCase> CheckCases() {
          dir.Write("node3/door.sys", DoorSysFor("COM0:"));
          std::filesystem::remove(dir.path() / "!fizz11.dat");
        },
-       {"check.cfg"}, {}, 1, {"Problem:    The game's file !fizz11.dat is not in the current directory."}},
+       {"check.cfg"}, {}, 2, {"Problem:    The game's file !fizz11.dat is not in the current directory."}},
   };
 }
 
