@@ -308,8 +308,6 @@ bool SearchExists(std::string_view dos_pattern) {
   return std::any_of(entries.begin(), entries.end(), [&](const std::string& entry) { return DosMatch(name, entry); });
 }
 
-bool IsDirectory(std::string_view dos_name) { return IsHostDirectory(HostPath(dos_name)); }
-
 std::uint32_t FileSizeOf(std::string_view dos_name) {
   struct stat st {};
   if (stat(HostPath(dos_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
@@ -465,10 +463,6 @@ int ReadWholeFile(std::string_view dos_name, std::string& content) {
 }
 
 // ---- writing files ------------------------------------------------------
-
-int WriteFile(std::string_view dos_name, std::string_view content) {
-  return WriteWithFlags(dos_name, content, O_TRUNC);
-}
 
 int ReplaceFile(std::string_view dos_name, std::string_view content) {
   const std::string target = HostPath(dos_name);
