@@ -23,9 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Drop files as Unix BBSes write them.
-std::string LfLines(const std::vector<std::string>& lines) { return DosLines(lines, "\n"); }
-
 std::string DoorSysFor(const std::string& port) {
   std::vector<std::string> lines(21);
   lines[0] = port;

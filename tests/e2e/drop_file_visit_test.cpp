@@ -24,9 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Drop files as Unix BBSes write them.
-std::string LfLines(const std::vector<std::string>& lines) { return DosLines(lines, "\n"); }
-
 const std::string kNodeDir =
     "bbs/nodes/the-node-directories-of-this-board-have-long-names-as-they-do-on-unix/node2";
 
