@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "door/door.h"
 #include "door/program_end.h"
+#include "dropfile/get_dorinfo.h"
+#include "support/door_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace fizz::fuzzing {
@@ -31,6 +34,16 @@ void Survive(Step&& step) {
   } catch (const ExitRequest&) {
   } catch (const RunTimeError&) {
   }
+}
+
+// One input as the drop file type_name names, read by GetDorinfo as the
+// start-up reads it (DOOR.SYS in DoorSysMode).
+inline void ReadDropFile(const std::uint8_t* data, std::size_t size, const std::string& type_name) {
+  GameDirectory().Write(type_name, AsText(data, size));
+  testing::DoorFixture f;
+  f.door.state.DoorSysMode = type_name == "DOOR.SYS";
+  f.door.state.StatusLineOn = true;
+  Survive([&] { GetDorinfo(f.door, "1", "", type_name); });
 }
 
 }  // namespace fizz::fuzzing

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "door/door.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/screen_memory.h"
@@ -103,10 +104,6 @@ KeyClass ClassifyInputKey(std::uint8_t key) {
     return KeyClass::AllCharsOnly;
   }
   return KeyClass::Ordinary;
-}
-
-char UpperCase(char ch) {
-  return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
 }
 
 }  // namespace
@@ -217,7 +214,7 @@ std::string Door::DoorInput(std::string_view echo, int upper_case, int max_lengt
       case KeyClass::Ordinary:
         break;
     }
-    if (upper_case == 1) key = UpperCase(key);
+    if (upper_case == 1) key = AsciiUpper(key);
     if (state.InputLine.size() >= limit) {
       DoorWrite(state.CurBackground, state.CurForeground, state.CurBlink, std::string(1, kBel));
     } else {

@@ -5,6 +5,7 @@
 #include "door/door.h"
 #include "door/pc_colours.h"
 #include "door/program_end.h"
+#include "platform/ascii.h"
 #include "platform/files.h"
 
 namespace fizz {
@@ -21,10 +22,8 @@ bool Door::FileExists(std::string_view name) { return files::SearchExists(name);
 std::string Door::ProperCase(std::string_view s) {
   std::string proper(s);
   for (std::size_t i = 0; i < proper.size(); ++i) {
-    char& ch = proper[i];
     const bool starts_word = i == 0 || s[i - 1] == ' ' || s[i - 1] == '-';
-    if (starts_word && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    if (!starts_word && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    proper[i] = starts_word ? AsciiUpper(proper[i]) : AsciiLower(proper[i]);
   }
   return proper;
 }

@@ -8,15 +8,14 @@
 
 #include "door/door.h"
 #include "door/error_log.h"
+#include "platform/files.h"
 
 namespace fizz {
 
 namespace {
 
 constexpr std::int16_t kNotEnoughMemory = 203;
-constexpr std::int16_t kIoError = 100;
 constexpr std::int16_t kRangeCheck = 201;
-constexpr std::int16_t kBadNumericFormat = 106;
 constexpr std::int16_t kFloatingPointOverflow = 205;
 constexpr std::int16_t kFloatingPointUnderflow = 206;
 constexpr std::int16_t kUnknownFailure = 255;
@@ -66,8 +65,8 @@ void ReportUnhandledError(Door& door) {
 
 std::int16_t RunTimeErrorNumber(const std::exception& failure) {
   if (dynamic_cast<const std::bad_alloc*>(&failure)) return kNotEnoughMemory;
-  if (dynamic_cast<const std::ios_base::failure*>(&failure)) return kIoError;
-  if (dynamic_cast<const std::invalid_argument*>(&failure)) return kBadNumericFormat;
+  if (dynamic_cast<const std::ios_base::failure*>(&failure)) return files::kDiskReadError;
+  if (dynamic_cast<const std::invalid_argument*>(&failure)) return files::kBadNumericFormat;
   if (dynamic_cast<const std::out_of_range*>(&failure) || dynamic_cast<const std::length_error*>(&failure) ||
       dynamic_cast<const std::range_error*>(&failure)) {
     return kRangeCheck;

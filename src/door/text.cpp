@@ -1,6 +1,7 @@
 // The kit's text helpers: cutting to a text's 255 characters, printable
 // text, upper case and numbers as text.
 #include "door/door.h"
+#include "platform/ascii.h"
 
 namespace fizz {
 
@@ -18,13 +19,7 @@ std::string PrintableText(std::string_view text) {
   return printable;
 }
 
-std::string Door::UpperStr(std::string_view text) {
-  std::string upper(text);
-  for (char& ch : upper) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return upper;
-}
+std::string Door::UpperStr(std::string_view text) { return AsciiUpper(text); }
 
 std::string Door::IntToStr(std::int16_t value) { return std::to_string(value); }
 

@@ -15,7 +15,9 @@ std::uint16_t MinuteOfDay(const ClockReading& now) {
   return static_cast<std::uint16_t>(now.hour * 60 + now.minute);
 }
 
-// The five-second slot of the hour, 0..719.
+// The five-second slot of the hour, 0..719. While the door writes and reads,
+// the status line is redrawn at most once a slot; an idle wait sleeps to the
+// next minute, since what the status line shows changes only then.
 std::uint16_t SlotOfHour(const ClockReading& now) {
   return static_cast<std::uint16_t>((now.minute * 60 + now.second) / 5);
 }

@@ -15,8 +15,6 @@ namespace fizz {
 namespace {
 
 constexpr std::size_t kDoor32Lines = 11;
-constexpr std::size_t kNameLength = 35;
-constexpr std::string_view kBaudSuffix = " BAUD,N,8,1";
 // A time left beyond a day's minutes is a writer that gives seconds.
 constexpr std::int64_t kMinutesInADay = 24 * 60;
 constexpr std::int64_t kLargestNode = 99;  // two characters
@@ -31,9 +29,9 @@ std::uint8_t AnsiFrom(std::int64_t emulation) { return emulation >= 1 && emulati
 void ApplyCaller(DoorState& s, const std::vector<std::string>& line) {
   s.BbsName = line[4].empty() ? "BBS" : line[4];
   s.SysopName = "Sysop";
-  s.UserName = CutText(Door::ProperCase(line[6].empty() ? line[7] : line[6]), kNameLength);
+  s.UserName = CutText(Door::ProperCase(line[6].empty() ? line[7] : line[6]), kDropTextLength);
   s.UserLocation = "Unknown";
-  s.BaudText = CutText(line[3] + std::string(kBaudSuffix), kNameLength);
+  s.BaudText = BaudFrom(line[3]);
   s.SecurityLevel = CappedSecurity(ReadDropNumber(line[8]));
   s.TimeLeft = MinutesLeft(ReadDropNumber(line[9]), s.TimeLeft);
   s.AnsiMode = AnsiFrom(ReadDropNumber(line[10]));
@@ -64,16 +62,7 @@ void TakeCallerLine(Door& door, std::int64_t comm_type, std::int64_t handle) {
 }  // namespace
 
 void ReadDoor32Sys(Door& door, std::string_view dir) {
-  std::string name = "door32.sys";
-  if (!dir.empty()) {
-    name = door.CheckDir(dir) + name;
-    DebugLog(door, "Looking for " + name);
-  }
-  if (!door.FileExists(name)) {
-    DebugLog(door, "Could not find " + name);
-    EndProgram(exit_reason::kDoorSysNotFound);
-  }
-  door.state.DropFilePath = name;
+  const std::string name = FindDoorSysFile(door, dir, "door32.sys");
   DropLines lines = ReadDropLines(name, kDoor32Lines);
   for (std::string& line : lines.line) line = TrimBlanks(line);
   ApplyCaller(door.state, lines.line);

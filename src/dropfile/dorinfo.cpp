@@ -8,26 +8,26 @@
 #include "dropfile/drop_lines.h"
 #include "dropfile/get_dorinfo.h"
 #include "dropfile/numeric_line.h"
+#include "platform/ascii.h"
 
 namespace fizz {
 
 namespace {
 
 constexpr std::size_t kDorinfoLines = 12;
-constexpr std::size_t kNameLength = 35;
 constexpr std::string_view kFallback = "dorinfo1.def";
 
 std::string FullName(std::string_view first, std::string_view last) {
   std::string name(first);
   if (!last.empty()) name += " " + std::string(last);
-  return CutText(Door::ProperCase(name), kNameLength);
+  return CutText(Door::ProperCase(name), kDropTextLength);
 }
 
 void ApplyDorinfo(DoorState& s, const std::vector<std::string>& line) {
   s.BbsName = Door::UpperStr(line[1]);
   s.SysopName = FullName(line[2], line[3]);
   ReadComPort(s, line[4]);
-  s.BaudText = CutText(line[5], kNameLength);
+  s.BaudText = CutText(line[5], kDropTextLength);
   s.UserName = FullName(line[7], line[8]);
   s.UserLocation = line[9];
   s.AnsiMode = line[10] == "0" ? 0 : 1;
@@ -57,8 +57,7 @@ std::string DorinfoFileName(std::string_view type_name) {
   constexpr std::size_t kNumberAt = 7;  // DORINFOn.DEF
   if (type_name.size() != std::string_view("DORINFO1.DEF").size()) return std::string(kFallback);
   std::string name(kFallback);
-  const char n = type_name[kNumberAt];
-  name[kNumberAt] = n >= 'A' && n <= 'Z' ? static_cast<char>(n - 'A' + 'a') : n;
+  name[kNumberAt] = AsciiLower(type_name[kNumberAt]);
   return name;
 }
 

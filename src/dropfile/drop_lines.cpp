@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "door/debug_log.h"
 #include "door/door.h"
 #include "door/program_end.h"
 #include "platform/files.h"
@@ -29,6 +30,24 @@ std::string InDirectory(std::string_view dir, std::string_view name) {
   const char last = dir.back();
   if (last == '\\' || last == '/') return std::string(dir) + std::string(name);
   return std::string(dir) + PathSeparatorOf(dir) + std::string(name);
+}
+
+std::string BaudFrom(std::string_view speed_line) {
+  return CutText(std::string(speed_line) + " BAUD,N,8,1", kDropTextLength);
+}
+
+std::string FindDoorSysFile(Door& door, std::string_view dir, std::string_view file_name) {
+  std::string name(file_name);
+  if (!dir.empty()) {
+    name = door.CheckDir(dir) + name;
+    DebugLog(door, "Looking for " + name);
+  }
+  if (!door.FileExists(name)) {
+    DebugLog(door, "Could not find " + name);
+    EndProgram(exit_reason::kDoorSysNotFound);
+  }
+  door.state.DropFilePath = name;
+  return name;
 }
 
 }  // namespace fizz

@@ -20,9 +20,6 @@ namespace {
 
 constexpr std::size_t kGapLines = 21;
 constexpr std::size_t kLongLayoutLines = 20;
-constexpr std::size_t kNameLength = 35;
-constexpr std::size_t kBaudLength = 35;
-constexpr std::string_view kBaudSuffix = " BAUD,N,8,1";
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -31,11 +28,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 void SetCommonFields(DoorState& s, std::string_view name_line) {
   s.BbsName = "BBS";
   s.SysopName = "Sysop";
-  s.UserName = CutText(Door::ProperCase(name_line), kNameLength);
-}
-
-std::string BaudFrom(std::string_view speed_line) {
-  return CutText(std::string(speed_line) + std::string(kBaudSuffix), kBaudLength);
+  s.UserName = CutText(Door::ProperCase(name_line), kDropTextLength);
 }
 
 void ApplyGapPcBoard(DoorState& s, const std::vector<std::string>& line) {
@@ -60,16 +53,7 @@ void ApplyRemoteAccess(DoorState& s, const std::vector<std::string>& line) {
 }
 
 void ReadDoorSys(Door& door, std::string_view dir) {
-  std::string name = "door.sys";
-  if (!dir.empty()) {
-    name = door.CheckDir(dir) + name;
-    DebugLog(door, "Looking for " + name);
-  }
-  if (!door.FileExists(name)) {
-    DebugLog(door, "Could not find " + name);
-    EndProgram(exit_reason::kDoorSysNotFound);
-  }
-  door.state.DropFilePath = name;
+  const std::string name = FindDoorSysFile(door, dir, "door.sys");
   const DropLines lines = ReadDropLines(name, kGapLines);
   ApplyDoorSys(door, lines.line, lines.present);
   DebugLog(door, "Succesfully read Door.Sys");

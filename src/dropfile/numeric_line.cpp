@@ -24,10 +24,8 @@ std::optional<std::uint32_t> DigitValue(char ch, std::uint32_t base) {
 
 constexpr std::uint64_t kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
-// A number as the rule reads it: its low 32 bits, and its value held at the
-// largest 64-bit one when it grows beyond.
+// A number's value, held at the largest 64-bit one when it grows beyond.
 struct ParsedNumber {
-  std::uint32_t low = 0;
   std::uint64_t capped = 0;
   bool negative = false;
 };
@@ -51,22 +49,12 @@ std::optional<ParsedNumber> ParseNumber(std::string_view line) {
   for (; i < line.size(); ++i) {
     const std::optional<std::uint32_t> digit = DigitValue(line[i], base);
     if (!digit) return std::nullopt;
-    // Unsigned arithmetic wraps, which keeps exactly the low bits of a value
-    // too large for 32 bits.
-    number.low = number.low * base + *digit;
     number.capped = number.capped > (kLargest - *digit) / base ? kLargest : number.capped * base + *digit;
   }
   return number;
 }
 
 }  // namespace
-
-std::int32_t ReadNumericLine(std::string_view line) {
-  const std::optional<ParsedNumber> number = ParseNumber(line);
-  if (!number) return 0;
-  const std::uint32_t value = number->negative ? 0u - number->low : number->low;
-  return static_cast<std::int32_t>(value);
-}
 
 std::string TrimLeft(std::string_view s) {
   const std::size_t first = s.find_first_not_of(' ');

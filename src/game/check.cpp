@@ -14,6 +14,7 @@
 #include "dropfile/printable_caller.h"
 #include "dropfile/translations.h"
 #include "exit/exit_reasons.h"
+#include "game/game.h"
 #include "platform/caller_charset.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -24,12 +25,6 @@ namespace fizz {
 namespace {
 
 constexpr int kPorts = 4;
-constexpr std::string_view kGameDataFile = "!fizz11.dat";
-
-std::string RunTimeErrorInWords(int number) {
-  constexpr std::size_t kClassPrefix = 16;  // "DOS ERROR      :"
-  return "run-time error " + std::to_string(number) + ", " + ErrorText(number).substr(kClassPrefix) + ".";
-}
 
 class Report {
  public:
@@ -195,7 +190,9 @@ CheckReport CheckSetUp(Door& door, const std::vector<std::string>& arguments) {
     ended = EndInWords(request.reason, setup);
     code = request.reason & 0xFF;
   } catch (const RunTimeError& error) {
-    ended = "A file cannot be read or written: " + RunTimeErrorInWords(error.number);
+    constexpr std::size_t kClassPrefix = 16;  // "DOS ERROR      :"
+    ended = "A file cannot be read or written: run-time error " + std::to_string(error.number) + ", " +
+            ErrorText(error.number).substr(kClassPrefix) + ".";
     code = error.number & 0xFF;
   }
   door.DebugTrace = nullptr;
@@ -206,12 +203,9 @@ CheckReport CheckSetUp(Door& door, const std::vector<std::string>& arguments) {
 
   ReportCaller(door, setup, report);
   ReportPorts(door, report);
-  // Opened as the visit opens it, so the check ends with the visit's run-time error.
-  files::TextReader game_file;
-  if (const int error = game_file.Open(kGameDataFile, files::LineEnds::Any); error != 0) {
-    report.Problem("The game's file " + std::string(kGameDataFile) + " cannot be opened in the current directory: " +
-                       RunTimeErrorInWords(error),
-                   error & 0xFF);
+  if (!door.FileExists(kGameDataFile)) {
+    report.Problem("The game's file " + std::string(kGameDataFile) + " is not in the current directory.",
+                   files::kFileNotFound);
   }
   return report.Done();
 }

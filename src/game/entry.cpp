@@ -67,7 +67,7 @@ void Game::CheckAnsi() {
 // The file is only proof that the game is installed here; nothing is read.
 void Game::OpenGameDataFile() {
   files::TextReader check;
-  int error = check.Open("!fizz11.dat", files::LineEnds::Any);
+  const int error = check.Open(kGameDataFile, files::LineEnds::Any);
   if (error != 0) RaiseRunTimeError(static_cast<std::int16_t>(error));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/game_output.h"
@@ -10,6 +11,9 @@
 #include "scores/high_score_table.h"
 
 namespace fizz {
+
+// The game's own file, proof that the game is installed in this directory.
+constexpr std::string_view kGameDataFile = "!fizz11.dat";
 
 class Door;
 

@@ -1,5 +1,7 @@
 #include "platform/command_line.h"
 
+#include "platform/ascii.h"
+
 namespace fizz {
 
 namespace {
@@ -12,9 +14,7 @@ bool AddPortSetting(std::string_view value, std::string_view suffix, CommandLine
   const std::size_t equals = value.find('=');
   if (equals != 4 || value.size() < 5) return false;
   const std::string_view port = value.substr(0, 4);
-  const bool com = (port[0] == 'C' || port[0] == 'c') && (port[1] == 'O' || port[1] == 'o') &&
-                   (port[2] == 'M' || port[2] == 'm');
-  if (!com || port[3] < '1' || port[3] >= '1' + kPorts) return false;
+  if (AsciiUpper(port.substr(0, 3)) != "COM" || port[3] < '1' || port[3] >= '1' + kPorts) return false;
   line.settings["FOSSIL_COM" + std::string(1, port[3]) + std::string(suffix)] = std::string(value.substr(equals + 1));
   return true;
 }

@@ -61,6 +61,12 @@ CursesView::CursesView(screen* terminal, FILE* input) : terminal_(terminal), inp
   wtimeout(stdscr, 0);
   set_escdelay(kCursesEscapeDelayMs);
   SetUpColours();
+  // ncurses 6.4 flushes its output after every cursor move of a refresh
+  // until the screen has once come back from endwin (until then it counts
+  // as not yet started), so a full screen would cost a write per row. One
+  // leave-and-resume here lets each refresh go out in buffer-sized writes.
+  endwin();
+  doupdate();
 }
 
 CursesView::~CursesView() {

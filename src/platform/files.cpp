@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/signal_flags.h"
 
 namespace fizz::files {
@@ -30,8 +31,6 @@ constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 // ---- DOS names ----------------------------------------------------------
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
@@ -309,8 +308,6 @@ bool SearchExists(std::string_view dos_pattern) {
   return std::any_of(entries.begin(), entries.end(), [&](const std::string& entry) { return DosMatch(name, entry); });
 }
 
-bool IsDirectory(std::string_view dos_name) { return IsHostDirectory(HostPath(dos_name)); }
-
 std::uint32_t FileSizeOf(std::string_view dos_name) {
   struct stat st {};
   if (stat(HostPath(dos_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
@@ -466,10 +463,6 @@ int ReadWholeFile(std::string_view dos_name, std::string& content) {
 }
 
 // ---- writing files ------------------------------------------------------
-
-int WriteFile(std::string_view dos_name, std::string_view content) {
-  return WriteWithFlags(dos_name, content, O_TRUNC);
-}
 
 int ReplaceFile(std::string_view dos_name, std::string_view content) {
   const std::string target = HostPath(dos_name);

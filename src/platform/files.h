@@ -29,7 +29,6 @@ std::string FullPath(std::string_view dos_name);
 // A directory search with every attribute allowed; '*' and '?' may appear in
 // the last component.
 bool SearchExists(std::string_view dos_pattern);
-bool IsDirectory(std::string_view dos_name);
 // Size of an ordinary file, 0 when there is none.
 std::uint32_t FileSizeOf(std::string_view dos_name);
 
@@ -78,8 +77,6 @@ class TextReader {
 // Reads a whole file as bytes; 0 or a DOS error code.
 int ReadWholeFile(std::string_view dos_name, std::string& content);
 
-// Creates or empties the file and writes the content; 0 or an error code.
-int WriteFile(std::string_view dos_name, std::string_view content);
 // Writes a temporary file beside the target and renames it over the target, so
 // a crash or a full disk leaves the old file whole; 0 or an error code.
 int ReplaceFile(std::string_view dos_name, std::string_view content);

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/environment.h"
 #include "platform/line.h"
 
@@ -12,9 +13,7 @@ namespace {
 bool StartsWithWord(std::string_view text, std::string_view word) {
   if (text.size() < word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != word[i]) return false;
+    if (AsciiLower(text[i]) != word[i]) return false;
   }
   return true;
 }

@@ -18,7 +18,7 @@ namespace fizz {
 namespace {
 
 using testing::DoorFixture;
-using testing::DropText;
+using testing::DosLines;
 using testing::ExitReasonOf;
 using testing::Logged;
 using testing::ScratchDir;
@@ -56,22 +56,22 @@ TEST(Door32Test, LinesYieldTheCallerAndTheLine) {
     std::string file;
     Door32Caller caller;
   } cases[] = {
-      {"telnet, CR LF", DropText(Door32()), jane},
-      {"telnet, LF only", DropText(Door32(), "\n"), jane},
-      {"blanks around numbers", DropText(Door32({" 2 ", "5 ", "", "", "", "", "", " 30", "45 "})), jane},
-      {"serial descriptor", DropText(Door32With(1, "1")), jane},
-      {"local logon", DropText(Door32({"0", "0"})), {"Jane Doe", 45, 1, 30, true, std::nullopt, "2"}},
-      {"socket on standard input", DropText(Door32With(2, "0")), {"Jane Doe", 45, 1, 30, false, 0, "2"}},
-      {"alias when no real name", DropText(Door32With(6, "-")), {"Jd", 45, 1, 30, false, 5, "2"}},
-      {"time left in seconds", DropText(Door32With(9, "2700")), jane},
-      {"a whole day in minutes", DropText(Door32With(9, "1440")), {"Jane Doe", 1440, 1, 30, false, 5, "2"}},
-      {"time left capped", DropText(Door32With(9, "99999999")), {"Jane Doe", 32767, 1, 30, false, 5, "2"}},
-      {"ASCII", DropText(Door32With(10, "0")), {"Jane Doe", 45, 0, 30, false, 5, "2"}},
-      {"RIP is ANSI-capable", DropText(Door32With(10, "3")), jane},
-      {"emulation 5 is unknown", DropText(Door32With(10, "5")), {"Jane Doe", 45, 0, 30, false, 5, "2"}},
-      {"node 12", DropText(Door32With(11, "12")), {"Jane Doe", 45, 1, 30, false, 5, "12"}},
-      {"control characters dropped", DropText(Door32With(6, "JANE\x1B[2J\x1B[H DOE")), {"Jane[2j[h Doe", 45, 1, 30, false, 5, "2"}},
-      {"no node keeps the configuration's", DropText(Door32With(11, "-")), {"Jane Doe", 45, 1, 30, false, 5, "7"}},
+      {"telnet, CR LF", DosLines(Door32()), jane},
+      {"telnet, LF only", DosLines(Door32(), "\n"), jane},
+      {"blanks around numbers", DosLines(Door32({" 2 ", "5 ", "", "", "", "", "", " 30", "45 "})), jane},
+      {"serial descriptor", DosLines(Door32With(1, "1")), jane},
+      {"local logon", DosLines(Door32({"0", "0"})), {"Jane Doe", 45, 1, 30, true, std::nullopt, "2"}},
+      {"socket on standard input", DosLines(Door32With(2, "0")), {"Jane Doe", 45, 1, 30, false, 0, "2"}},
+      {"alias when no real name", DosLines(Door32With(6, "-")), {"Jd", 45, 1, 30, false, 5, "2"}},
+      {"time left in seconds", DosLines(Door32With(9, "2700")), jane},
+      {"a whole day in minutes", DosLines(Door32With(9, "1440")), {"Jane Doe", 1440, 1, 30, false, 5, "2"}},
+      {"time left capped", DosLines(Door32With(9, "99999999")), {"Jane Doe", 32767, 1, 30, false, 5, "2"}},
+      {"ASCII", DosLines(Door32With(10, "0")), {"Jane Doe", 45, 0, 30, false, 5, "2"}},
+      {"RIP is ANSI-capable", DosLines(Door32With(10, "3")), jane},
+      {"emulation 5 is unknown", DosLines(Door32With(10, "5")), {"Jane Doe", 45, 0, 30, false, 5, "2"}},
+      {"node 12", DosLines(Door32With(11, "12")), {"Jane Doe", 45, 1, 30, false, 5, "12"}},
+      {"control characters dropped", DosLines(Door32With(6, "JANE\x1B[2J\x1B[H DOE")), {"Jane[2j[h Doe", 45, 1, 30, false, 5, "2"}},
+      {"no node keeps the configuration's", DosLines(Door32With(11, "-")), {"Jane Doe", 45, 1, 30, false, 5, "7"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,7 +102,7 @@ struct Door32FrameTest : ::testing::Test {
 };
 
 TEST_F(Door32FrameTest, HandleMinusOneTakesTheLineFromTheSettingOrEnds) {
-  dir.Write("node/DOOR32.SYS", DropText(Door32With(2, "-1")));
+  dir.Write("node/DOOR32.SYS", DosLines(Door32With(2, "-1")));
   EXPECT_EQ(ExitReasonOf([&] { GetDorinfo(f.door, "1", "node", "DOOR32.SYS"); }), 11);
   EXPECT_EQ(dir.Read("KV_Debug.Log"),
             Logged("Looking for node/door32.sys") + Logged("Door32.Sys comm type 2, handle -1") +

@@ -19,7 +19,8 @@ namespace {
 
 using testing::Caller;
 using testing::DoorFixture;
-using testing::DropText;
+using testing::DosLines;
+using testing::ExpectCaller;
 using testing::ExitReasonOf;
 using testing::Logged;
 using testing::ScratchDir;
@@ -64,21 +65,21 @@ TEST_F(DorinfoFixture, LinesYieldTheCaller) {
     std::string file;
     Caller caller;
   } cases[] = {
-      {"CR LF", DropText(Dorinfo()), jane},
-      {"LF only", DropText(Dorinfo(), "\n"), jane},
-      {"blanks around lines", DropText(DorinfoWith(4, "  COM2  ")), jane},
-      {"blanks around minutes", DropText(DorinfoWith(12, " 60 ")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 60, 1, 30}},
-      {"whole name on line 7", DropText(DorinfoWith(8, "-")), {"Jane", "Springfield", "2400 BAUD,N,8,1", 1, false, 45, 1, 30}},
-      {"COM0 is local", DropText(DorinfoWith(4, "COM0")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 0, true, 45, 1, 30}},
-      {"COM3", DropText(DorinfoWith(4, "COM3")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 2, false, 45, 1, 30}},
-      {"no port keeps the defaults", DropText(DorinfoWith(4, "LOCAL")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 0, true, 45, 1, 30}},
-      {"graphics 0 is plain", DropText(DorinfoWith(10, "0")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 45, 0, 30}},
-      {"graphics 2", DropText(DorinfoWith(10, "2")), jane},
-      {"empty graphics", DropText(DorinfoWith(10, "-")), jane},
-      {"minutes capped", DropText(DorinfoWith(12, "99999")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 32767, 1, 30}},
-      {"short file", DropText({"BBS", "SYSOP"}), {"", "", "", 0, true, 0, 1, 0}},
+      {"CR LF", DosLines(Dorinfo()), jane},
+      {"LF only", DosLines(Dorinfo(), "\n"), jane},
+      {"blanks around lines", DosLines(DorinfoWith(4, "  COM2  ")), jane},
+      {"blanks around minutes", DosLines(DorinfoWith(12, " 60 ")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 60, 1, 30}},
+      {"whole name on line 7", DosLines(DorinfoWith(8, "-")), {"Jane", "Springfield", "2400 BAUD,N,8,1", 1, false, 45, 1, 30}},
+      {"COM0 is local", DosLines(DorinfoWith(4, "COM0")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 0, true, 45, 1, 30}},
+      {"COM3", DosLines(DorinfoWith(4, "COM3")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 2, false, 45, 1, 30}},
+      {"no port keeps the defaults", DosLines(DorinfoWith(4, "LOCAL")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 0, true, 45, 1, 30}},
+      {"graphics 0 is plain", DosLines(DorinfoWith(10, "0")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 45, 0, 30}},
+      {"graphics 2", DosLines(DorinfoWith(10, "2")), jane},
+      {"empty graphics", DosLines(DorinfoWith(10, "-")), jane},
+      {"minutes capped", DosLines(DorinfoWith(12, "99999")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 32767, 1, 30}},
+      {"short file", DosLines({"BBS", "SYSOP"}), {"", "", "", 0, true, 0, 1, 0}},
       {"control characters dropped",
-       DropText(Dorinfo({"", "", "", "", "", "", "JA\x1B[2JNE", "DOE\a", "Spring\x1B[5mfield"})),
+       DosLines(Dorinfo({"", "", "", "", "", "", "JA\x1B[2JNE", "DOE\a", "Spring\x1B[5mfield"})),
        {"Ja[2jne Doe", "Spring[5mfield", "2400 BAUD,N,8,1", 1, false, 45, 1, 30}},
   };
   for (const auto& c : cases) {
@@ -87,25 +88,17 @@ TEST_F(DorinfoFixture, LinesYieldTheCaller) {
     fresh.fake.environment.values["RA"] = ".";
     dir.Write("DORINFO1.DEF", c.file);
     GetDorinfo(fresh.door, "1", "", "DORINFO1.DEF");
-    const DoorState& s = fresh.door.state;
-    EXPECT_EQ(s.UserName, c.caller.user_name);
-    EXPECT_EQ(s.UserLocation, c.caller.location);
-    EXPECT_EQ(s.BaudText, c.caller.baud);
-    EXPECT_EQ(s.ComPort, c.caller.com_port);
-    EXPECT_EQ(s.LocalMode, c.caller.local);
-    EXPECT_EQ(s.TimeLeft, c.caller.time_left);
-    EXPECT_EQ(s.AnsiMode, c.caller.ansi);
-    EXPECT_EQ(s.SecurityLevel, c.caller.security);
-    EXPECT_TRUE(s.Ra10Mode);
+    ExpectCaller(fresh.door.state, c.caller);
+    EXPECT_TRUE(fresh.door.state.Ra10Mode);
   }
 }
 
 TEST_F(DorinfoFixture, BbsAndSysopNames) {
-  dir.Write("dorinfo1.def", DropText(Dorinfo()));
+  dir.Write("dorinfo1.def", DosLines(Dorinfo()));
   Read();
   EXPECT_EQ(f.door.state.BbsName, "FIZZ POINT");
   EXPECT_EQ(f.door.state.SysopName, "John Sysop");
-  dir.Write("dorinfo1.def", DropText(DorinfoWith(3, "-")));
+  dir.Write("dorinfo1.def", DosLines(DorinfoWith(3, "-")));
   Read();
   EXPECT_EQ(f.door.state.SysopName, "John");
 }
@@ -134,7 +127,7 @@ TEST_F(DorinfoFixture, TheNamedFileWhenThereElseDorinfo1) {
     SCOPED_TRACE(c.type);
     std::filesystem::remove_all(dir.path() / "drop");
     std::filesystem::remove(dir.path() / "KV_Debug.Log");
-    for (const std::string& name : c.files) dir.Write("drop/" + name, DropText(DorinfoWith(7, name)));
+    for (const std::string& name : c.files) dir.Write("drop/" + name, DosLines(DorinfoWith(7, name)));
     Read("drop", c.type);
     EXPECT_EQ(f.door.state.UserName, c.caller);
     EXPECT_EQ(DebugLines().substr(0, c.log.size()), c.log);
@@ -165,7 +158,7 @@ TEST_F(DorinfoFixture, MissingFileEndsWithReason4AndLogsTheSearch) {
 TEST_F(DorinfoFixture, DirectoryOfAnyLengthIsFound) {
   std::string deep = "drop";
   while (deep.size() < 200) deep += "/a-long-node-directory-name";
-  dir.Write(deep + "/dorinfo1.def", DropText(Dorinfo()));
+  dir.Write(deep + "/dorinfo1.def", DosLines(Dorinfo()));
   Read(deep);
   EXPECT_EQ(f.door.state.UserName, "Jane Doe");
   EXPECT_EQ(f.door.state.DropFilePath, deep + "/dorinfo1.def");
@@ -189,7 +182,7 @@ std::string Useron(const std::vector<std::string>& names, std::size_t record) {
 }
 
 TEST_F(DorinfoFixture, MultiNodeStepNamesTheNodesMessageFile) {
-  dir.Write("dorinfo1.def", DropText(Dorinfo()));
+  dir.Write("dorinfo1.def", DosLines(Dorinfo()));
   std::filesystem::create_directories(dir.path() / "ra" / "sem");
   const struct {
     const char* name;
@@ -221,7 +214,7 @@ TEST_F(DorinfoFixture, MultiNodeStepNamesTheNodesMessageFile) {
 }
 
 TEST_F(DorinfoFixture, TruncatedUseronRecordIsARunTimeError) {
-  dir.Write("dorinfo1.def", DropText(Dorinfo()));
+  dir.Write("dorinfo1.def", DosLines(Dorinfo()));
   dir.Write("USERON.BBS", Useron({"ANN", "BOB"}, 104).substr(0, 150));
   try {
     Read();
@@ -232,7 +225,7 @@ TEST_F(DorinfoFixture, TruncatedUseronRecordIsARunTimeError) {
 }
 
 TEST_F(DorinfoFixture, WithoutRaOrQuickTheSysopIsWarnedOnceAndMultiNodeGoesOff) {
-  dir.Write("dorinfo1.def", DropText(Dorinfo()));
+  dir.Write("dorinfo1.def", DosLines(Dorinfo()));
   f.fake.environment.values.clear();
   Read();
   const std::string& shown = f.fake.view->output;
@@ -249,7 +242,7 @@ TEST_F(DorinfoFixture, WithoutRaOrQuickTheSysopIsWarnedOnceAndMultiNodeGoesOff) 
 }
 
 TEST_F(DorinfoFixture, QuickStandsInForRaAndAMissingOneEndsWithReason6) {
-  dir.Write("dorinfo1.def", DropText(Dorinfo()));
+  dir.Write("dorinfo1.def", DosLines(Dorinfo()));
   f.fake.environment.values = {{"QUICK", "."}};
   Read();
   EXPECT_EQ(f.door.state.MessageFileName, "./node00.ra");

@@ -1,17 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "door/door_state.h"
+#include "support/game_dir.h"
 
 namespace fizz::testing {
-
-// A drop file from its lines, each ended as the writer ends them.
-inline std::string DropText(const std::vector<std::string>& lines, std::string_view end = "\r\n") {
-  std::string text;
-  for (const std::string& line : lines) text += line + std::string(end);
-  return text;
-}
 
 // The door state's caller fields a drop file must yield.
 struct Caller {
@@ -24,6 +21,17 @@ struct Caller {
   int ansi;
   int security;
 };
+
+inline void ExpectCaller(const DoorState& s, const Caller& caller) {
+  EXPECT_EQ(s.UserName, caller.user_name);
+  EXPECT_EQ(s.UserLocation, caller.location);
+  EXPECT_EQ(s.BaudText, caller.baud);
+  EXPECT_EQ(s.ComPort, caller.com_port);
+  EXPECT_EQ(s.LocalMode, caller.local);
+  EXPECT_EQ(s.TimeLeft, caller.time_left);
+  EXPECT_EQ(s.AnsiMode, caller.ansi);
+  EXPECT_EQ(s.SecurityLevel, caller.security);
+}
 
 // A debug-log line as the fake clock stamps it.
 inline std::string Logged(std::string_view message) {

@@ -8,48 +8,38 @@
 
 #include "door/door.h"
 #include "door/program_end.h"
+#include "dropfile/drop_fixtures.h"
 #include "support/door_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace fizz {
 namespace {
 
+using testing::Caller;
 using testing::DoorFixture;
+using testing::DosLines;
+using testing::ExpectCaller;
+using testing::LinesWith;
 using testing::ScratchDir;
 
 // A drop file of the given number of lines, empty except those given.
-std::string DropFile(int lines, const std::map<int, std::string>& text, std::string_view end = "\r\n") {
-  std::string file;
-  for (int n = 1; n <= lines; ++n) {
-    auto it = text.find(n);
-    file += (it == text.end() ? "" : it->second) + std::string(end);
-  }
-  return file;
+std::string DropFile(std::size_t lines, const std::map<std::size_t, std::string>& text,
+                     std::string_view end = "\r\n") {
+  return DosLines(LinesWith(lines, text), end);
 }
 
-std::string Gap(const std::map<int, std::string>& text, std::string_view end = "\r\n") {
+std::string Gap(const std::map<std::size_t, std::string>& text, std::string_view end = "\r\n") {
   return DropFile(21, text, end);
 }
 
-const std::map<int, std::string> kJane = {{1, "COM2:"}, {5, "2400"}, {10, "JANE DOE"}, {11, "Springfield"},
+const std::map<std::size_t, std::string> kJane = {{1, "COM2:"}, {5, "2400"}, {10, "JANE DOE"}, {11, "Springfield"},
                                           {15, "30"},   {19, "45"},  {20, "GR"}};
 
-std::map<int, std::string> JaneWith(int line, std::string text) {
-  std::map<int, std::string> lines = kJane;
+std::map<std::size_t, std::string> JaneWith(std::size_t line, std::string text) {
+  std::map<std::size_t, std::string> lines = kJane;
   lines[line] = std::move(text);
   return lines;
 }
-
-struct Caller {
-  std::string user_name;
-  std::string location;
-  std::string baud;
-  int com_port;
-  bool local;
-  int time_left;
-  int ansi;
-  int security;
-};
 
 TEST(GetDorinfoTest, ReadsBothDoorSysLayouts) {
   const std::string name36 = "ABCDEFGHIJ KLMNOPQRST UVWXYZABCD EFGHI";
@@ -136,6 +126,7 @@ TEST(GetDorinfoTest, ReadsBothDoorSysLayouts) {
        {"Com1", "Unknown", " BAUD,N,8,1", 1, false, 20, 0, 0}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     ScratchDir dir;
     dir.Write("DOOR.SYS", c.file);
     DoorFixture f;
@@ -143,16 +134,9 @@ TEST(GetDorinfoTest, ReadsBothDoorSysLayouts) {
     s.DoorSysMode = true;
     s.SecurityLevel = 99;  // the RemoteAccess layout has none: it becomes 0
     GetDorinfo(f.door, "1", "", "DOOR.SYS");
-    EXPECT_EQ(s.BbsName, "BBS") << c.name;
-    EXPECT_EQ(s.SysopName, "Sysop") << c.name;
-    EXPECT_EQ(s.UserName, c.caller.user_name) << c.name;
-    EXPECT_EQ(s.UserLocation, c.caller.location) << c.name;
-    EXPECT_EQ(s.BaudText, c.caller.baud) << c.name;
-    EXPECT_EQ(s.ComPort, c.caller.com_port) << c.name;
-    EXPECT_EQ(s.LocalMode, c.caller.local) << c.name;
-    EXPECT_EQ(s.TimeLeft, c.caller.time_left) << c.name;
-    EXPECT_EQ(s.AnsiMode, c.caller.ansi) << c.name;
-    EXPECT_EQ(s.SecurityLevel, c.caller.security) << c.name;
+    EXPECT_EQ(s.BbsName, "BBS");
+    EXPECT_EQ(s.SysopName, "Sysop");
+    ExpectCaller(s, c.caller);
   }
 }
 

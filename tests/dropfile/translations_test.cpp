@@ -21,16 +21,12 @@ namespace {
 
 using testing::Caller;
 using testing::DoorFixture;
-using testing::DropText;
+using testing::DosLines;
+using testing::ExpectCaller;
+using testing::LinesWith;
 using testing::Logged;
 using testing::ScratchDir;
-
-// A file of the given number of lines, empty but for those given.
-std::vector<std::string> Source(std::size_t lines, const std::map<std::size_t, std::string>& text) {
-  std::vector<std::string> file(lines);
-  for (const auto& [line, value] : text) file[line - 1] = value;
-  return file;
-}
+using testing::SplitDosLines;
 
 struct DoorSysValues {
   std::string port, speed, name, city, security, minutes, graphics;
@@ -49,16 +45,6 @@ std::vector<std::string> WrittenDoorSys(const DoorSysValues& v) {
   lines[14] = v.security;
   lines[18] = v.minutes;
   lines[19] = v.graphics;
-  return lines;
-}
-
-std::vector<std::string> SplitCrLf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  EXPECT_EQ(start, text.size()) << "every line ends in CR LF";
   return lines;
 }
 
@@ -87,69 +73,61 @@ struct TranslationCase {
 TEST(TranslationTest, EachFormatWritesItsDoorSysAndYieldsTheCaller) {
   const TranslationCase cases[] = {
       {"SFDOORS.DAT", "SFDOORS.DAT", "SFDOORS.DAT",
-       DropText(Source(32, {{2, "JANE DOE"}, {5, "38400"}, {6, "2"}, {7, "45"}, {10, "TRUE"}, {11, "30"},
+       DosLines(LinesWith(32, {{2, "JANE DOE"}, {5, "38400"}, {6, "2"}, {7, "45"}, {10, "TRUE"}, {11, "30"},
                             {32, "Springfield"}})),
        {"COM2:", "38400", "JANE DOE", "Springfield", "30", "45", "GR"},
        {"Jane Doe", "Springfield", "38400 BAUD,N,8,1", 1, false, 45, 1, 30}},
       {"sfdoors.dat, LF, True, a local logon", "sfdoors.dat", "sfdoors.dat",
-       DropText(Source(32, {{2, "Ann Lee"}, {5, "0"}, {6, "0"}, {7, " 20 "}, {10, "True"}, {11, "10"}}), "\n"),
+       DosLines(LinesWith(32, {{2, "Ann Lee"}, {5, "0"}, {6, "0"}, {7, " 20 "}, {10, "True"}, {11, "10"}}), "\n"),
        {"COM0:", "0", "Ann Lee", "", "10", "20", "GR"},
        {"Ann Lee", "", "0 BAUD,N,8,1", 0, true, 20, 1, 10}},
       {"SFDOORS.DAT FALSE", "SFDOORS.DAT", "sfdoors.dat",
-       DropText(Source(32, {{2, "ANN"}, {6, "1"}, {7, "20"}, {10, "FALSE"}})),
+       DosLines(LinesWith(32, {{2, "ANN"}, {6, "1"}, {7, "20"}, {10, "FALSE"}})),
        {"COM1:", "", "ANN", "", "", "20", "NG"},
        {"Ann", "", " BAUD,N,8,1", 0, false, 20, 0, 0}},
       {"CURRUSER.BBS", "curruser.bbs", "curruser.bbs",
-       DropText(Source(14, {{1, "JOHN SMITH"}, {2, "50"}, {5, "Shelbyville"}, {6, "3"}, {7, "9600"}, {13, "90"},
+       DosLines(LinesWith(14, {{1, "JOHN SMITH"}, {2, "50"}, {5, "Shelbyville"}, {6, "3"}, {7, "9600"}, {13, "90"},
                             {14, "ANSI"}}), "\n"),
        {"COM3:", "9600", "JOHN SMITH", "Shelbyville", "50", "90", "GR"},
        {"John Smith", "Shelbyville", "9600 BAUD,N,8,1", 2, false, 90, 1, 50}},
       {"CURRUSER.BBS plain", "CURRUSER.BBS", "CURRUSER.BBS",
-       DropText(Source(14, {{1, "JOHN"}, {6, "1"}, {13, "5"}, {14, "NONE"}})),
+       DosLines(LinesWith(14, {{1, "JOHN"}, {6, "1"}, {13, "5"}, {14, "NONE"}})),
        {"COM1:", "", "JOHN", "", "", "5", "NG"},
        {"John", "", " BAUD,N,8,1", 0, false, 5, 0, 0}},
       {"CALLINFO.BBS", "CALLINFO.BBS", "callinfo.bbs",
-       DropText(Source(36, {{1, "JANE DOE"}, {3, "Springfield"}, {4, "30"}, {5, "45"}, {29, "COM4"},
+       DosLines(LinesWith(36, {{1, "JANE DOE"}, {3, "Springfield"}, {4, "30"}, {5, "45"}, {29, "COM4"},
                             {31, "14400"}, {32, "TRUE"}})),
        {"COM4:", "14400", "JANE DOE", "Springfield", "30", "45", "GR"},
        {"Jane Doe", "Springfield", "14400 BAUD,N,8,1", 3, false, 45, 1, 30}},
       // Not a COM name: no port in the written file, which its 31 lines still
       // make the long layout, so the caller is local.
       {"CALLINFO.BBS without a COM name", "CALLINFO.BBS", "CALLINFO.BBS",
-       DropText(Source(36, {{1, "JANE DOE"}, {4, "30"}, {5, "45"}, {29, "LOCAL"}, {32, "1"}})),
+       DosLines(LinesWith(36, {{1, "JANE DOE"}, {4, "30"}, {5, "45"}, {29, "LOCAL"}, {32, "1"}})),
        {"LOCAL:", "", "JANE DOE", "", "30", "45", "GR"},
        {"Jane Doe", "", " BAUD,N,8,1", 0, true, 45, 1, 30}},
-      {"CALLINFO.BBS cut short", "CALLINFO.BBS", "CALLINFO.BBS", DropText({"JANE DOE", "2400", "Springfield"}),
+      {"CALLINFO.BBS cut short", "CALLINFO.BBS", "CALLINFO.BBS", DosLines({"JANE DOE", "2400", "Springfield"}),
        {":", "", "JANE DOE", "Springfield", "", "", "NG"},
        {"Jane Doe", "Springfield", " BAUD,N,8,1", 0, true, 0, 0, 0}},
       {"CHAIN.TXT", "Chain.Txt", "chain.txt",
-       DropText(Source(23, {{2, "JANE DOE"}, {11, "30"}, {14, "1"}, {16, "    2700.00"}, {20, "19200"},
+       DosLines(LinesWith(23, {{2, "JANE DOE"}, {11, "30"}, {14, "1"}, {16, "    2700.00"}, {20, "19200"},
                             {21, "2"}}), "\n"),
        {"COM2:", "19200", "JANE DOE", "", "30", "45", "GR"},
        {"Jane Doe", "", "19200 BAUD,N,8,1", 1, false, 45, 1, 30}},
       {"CHAIN.TXT local logon", "CHAIN.TXT", "CHAIN.TXT",
-       DropText(Source(23, {{2, "SYSOP"}, {11, "255"}, {14, "0"}, {16, "3600.00"}, {20, "KB"}, {21, "0"}})),
+       DosLines(LinesWith(23, {{2, "SYSOP"}, {11, "255"}, {14, "0"}, {16, "3600.00"}, {20, "KB"}, {21, "0"}})),
        {"COM0:", "0", "SYSOP", "", "255", "60", "NG"},
        {"Sysop", "", "0 BAUD,N,8,1", 0, true, 60, 0, 255}},
   };
   for (const TranslationCase& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
-    dir.Write("node.cfg", DropText({"2", "node2", c.type, "NONE", "NONE"}));
+    dir.Write("node.cfg", DosLines({"2", "node2", c.type, "NONE", "NONE"}));
     dir.Write(std::string("node2/") + c.file_name, c.source);
     Translation t;
     t.Run();
-    EXPECT_EQ(SplitCrLf(dir.Read("node2/door.sys")), WrittenDoorSys(c.door_sys));
-    const DoorState& s = t.f.door.state;
-    EXPECT_EQ(s.UserName, c.caller.user_name);
-    EXPECT_EQ(s.UserLocation, c.caller.location);
-    EXPECT_EQ(s.BaudText, c.caller.baud);
-    EXPECT_EQ(s.ComPort, c.caller.com_port);
-    EXPECT_EQ(s.LocalMode, c.caller.local);
-    EXPECT_EQ(s.TimeLeft, c.caller.time_left);
-    EXPECT_EQ(s.AnsiMode, c.caller.ansi);
-    EXPECT_EQ(s.SecurityLevel, c.caller.security);
-    EXPECT_EQ(s.LineNumber, "2");
+    EXPECT_EQ(SplitDosLines(dir.Read("node2/door.sys")), WrittenDoorSys(c.door_sys));
+    ExpectCaller(t.f.door.state, c.caller);
+    EXPECT_EQ(t.f.door.state.LineNumber, "2");
   }
 }
 
@@ -165,11 +143,11 @@ TEST(TranslationTest, ChainTxtSecondsAreReadWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seconds);
     ScratchDir dir;
-    dir.Write("node.cfg", DropText({"1", "", "CHAIN.TXT"}));
-    dir.Write("CHAIN.TXT", DropText(Source(23, {{2, "ANN"}, {16, c.seconds}, {21, "1"}})));
+    dir.Write("node.cfg", DosLines({"1", "", "CHAIN.TXT"}));
+    dir.Write("CHAIN.TXT", DosLines(LinesWith(23, {{2, "ANN"}, {16, c.seconds}, {21, "1"}})));
     Translation t;
     t.Run();
-    EXPECT_EQ(SplitCrLf(dir.Read("door.sys"))[18], c.minutes);
+    EXPECT_EQ(SplitDosLines(dir.Read("door.sys"))[18], c.minutes);
     EXPECT_EQ(t.f.door.state.TimeLeft, c.time_left);
   }
 }
@@ -178,9 +156,9 @@ TEST(TranslationTest, ChainTxtSecondsAreReadWhole) {
 // translation replaces their door.sys whole and the reader reads exactly it.
 TEST(TranslationTest, ReplacesTheDoorSysBesideItWholeAndLogsThePaths) {
   ScratchDir dir;
-  dir.Write("node.cfg", DropText({"2", "node2/", "SFDOORS.DAT"}));
-  dir.Write("node2/sfdoors.dat", DropText(Source(32, {{2, "JANE DOE"}, {6, "1"}, {7, "45"}})));
-  dir.Write("node2/door.sys", DropText(Source(21, {{1, "COM1:"}, {10, "SOMEONE ELSE"}, {19, "1"}})));
+  dir.Write("node.cfg", DosLines({"2", "node2/", "SFDOORS.DAT"}));
+  dir.Write("node2/sfdoors.dat", DosLines(LinesWith(32, {{2, "JANE DOE"}, {6, "1"}, {7, "45"}})));
+  dir.Write("node2/door.sys", DosLines(LinesWith(21, {{1, "COM1:"}, {10, "SOMEONE ELSE"}, {19, "1"}})));
   Translation t;
   t.f.door.state.DebugLogOn = true;
   t.Run();
@@ -200,8 +178,8 @@ TEST(TranslationTest, ReplacesTheDoorSysBesideItWholeAndLogsThePaths) {
 
 TEST(TranslationTest, EmptyDirectoryIsTheCurrentOne) {
   ScratchDir dir;
-  dir.Write("node.cfg", DropText({"1", "", "CURRUSER.BBS"}));
-  dir.Write("CURRUSER.BBS", DropText(Source(14, {{1, "ANN"}, {6, "1"}, {13, "30"}})));
+  dir.Write("node.cfg", DosLines({"1", "", "CURRUSER.BBS"}));
+  dir.Write("CURRUSER.BBS", DosLines(LinesWith(14, {{1, "ANN"}, {6, "1"}, {13, "30"}})));
   Translation t;
   t.Run();
   EXPECT_TRUE(dir.Exists("door.sys"));
@@ -210,8 +188,8 @@ TEST(TranslationTest, EmptyDirectoryIsTheCurrentOne) {
 
 TEST(TranslationTest, DoorSysThatCannotBeWrittenIsARunTimeError) {
   ScratchDir dir;
-  dir.Write("node.cfg", DropText({"1", "", "CURRUSER.BBS"}));
-  dir.Write("CURRUSER.BBS", DropText(Source(14, {{1, "ANN"}})));
+  dir.Write("node.cfg", DosLines({"1", "", "CURRUSER.BBS"}));
+  dir.Write("CURRUSER.BBS", DosLines(LinesWith(14, {{1, "ANN"}})));
   std::filesystem::create_directory(dir.path() / "door.sys");
   Translation t;
   EXPECT_THROW(t.Run(), RunTimeError);

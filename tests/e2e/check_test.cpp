@@ -23,12 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string LfLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 std::string DoorSysFor(const std::string& port) {
   std::vector<std::string> lines(21);
   lines[0] = port;
@@ -138,9 +132,7 @@ std::vector<CheckCase> CheckCases() {
          dir.Write("node3/door.sys", DoorSysFor("COM0:"));
          std::filesystem::remove(dir.path() / "!fizz11.dat");
        },
-       {"check.cfg"}, {}, 2,
-       {"Problem:    The game's file !fizz11.dat cannot be opened in the current directory: run-time error 2, File "
-        "not found."}},
+       {"check.cfg"}, {}, 2, {"Problem:    The game's file !fizz11.dat is not in the current directory."}},
   };
 }
 

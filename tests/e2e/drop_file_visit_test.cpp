@@ -3,7 +3,6 @@
 // long node directories, DOOR32.SYS with the caller's socket.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,30 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "e2e/caller.h"
 #include "e2e/child_process.h"
 #include "e2e/terminal.h"
 #include "e2e/visit.h"
-#include "platform/ansi_interpreter.h"
-#include "platform/screen_memory.h"
-#include "support/model_terminal.h"
 
 namespace fizz::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string LfLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
-// A file of the given number of lines, empty but for those given.
-std::vector<std::string> Lines(std::size_t count, const std::map<std::size_t, std::string>& text) {
-  std::vector<std::string> lines(count);
-  for (const auto& [line, value] : text) lines[line - 1] = value;
-  return lines;
-}
 
 const std::string kNodeDir =
     "bbs/nodes/the-node-directories-of-this-board-have-long-names-as-they-do-on-unix/node2";
@@ -58,11 +42,11 @@ struct FormatCase {
 std::vector<FormatCase> FormatCases() {
   return {
       {"DoorSys", "DOOR.SYS", "door.sys",
-       LfLines(Lines(21, {{1, "COM0:"}, {5, "38400"}, {10, "JANE DOE"}, {11, "Springfield"}, {15, "30"},
+       LfLines(LinesWith(21, {{1, "COM0:"}, {5, "38400"}, {10, "JANE DOE"}, {11, "Springfield"}, {15, "30"},
                           {19, "60 "}, {20, "GR"}})),
        "Jane Doe", 60, false},
       {"DoorSysWithoutColonAnd52Lines", "door.sys", "DOOR.SYS",
-       LfLines(Lines(52, {{1, "COM0"}, {5, "38400"}, {10, "ANN LEE"}, {19, "65535"}, {20, "GR"}})), "Ann Lee",
+       LfLines(LinesWith(52, {{1, "COM0"}, {5, "38400"}, {10, "ANN LEE"}, {19, "65535"}, {20, "GR"}})), "Ann Lee",
        32767, false},
       {"Dorinfo1", "DORINFO1.DEF", "dorinfo1.def",
        LfLines({"FIZZ POINT", "JOHN", "SYSOP", "COM0", "38400 BAUD,N,8,1", " ", "JANE", "DOE", "Springfield", "1",
@@ -72,16 +56,16 @@ std::vector<FormatCase> FormatCases() {
        LfLines({"FIZZ POINT", "JOHN", "", "COM0", "0", " ", "BOB", "", "Shelbyville", "1", "30", "20"}), "Bob", 20,
        false},
       {"SfDoors", "SFDOORS.DAT", "sfdoors.dat",
-       LfLines(Lines(32, {{2, "JANE DOE"}, {5, "0"}, {6, "0"}, {7, "45"}, {10, "TRUE"}, {11, "30"}})),
+       LfLines(LinesWith(32, {{2, "JANE DOE"}, {5, "0"}, {6, "0"}, {7, "45"}, {10, "TRUE"}, {11, "30"}})),
        "Jane Doe", 45, true},
       {"CurrUser", "CURRUSER.BBS", "curruser.bbs",
-       LfLines(Lines(14, {{1, "JOHN SMITH"}, {2, "50"}, {6, "0"}, {7, "0"}, {13, "90"}, {14, "ANSI"}})),
+       LfLines(LinesWith(14, {{1, "JOHN SMITH"}, {2, "50"}, {6, "0"}, {7, "0"}, {13, "90"}, {14, "ANSI"}})),
        "John Smith", 90, true},
       {"CallInfo", "CALLINFO.BBS", "CALLINFO.BBS",
-       LfLines(Lines(36, {{1, "JANE DOE"}, {4, "30"}, {5, "25"}, {29, "COM0"}, {31, "0"}, {32, "TRUE"}})),
+       LfLines(LinesWith(36, {{1, "JANE DOE"}, {4, "30"}, {5, "25"}, {29, "COM0"}, {31, "0"}, {32, "TRUE"}})),
        "Jane Doe", 25, true},
       {"ChainTxt", "CHAIN.TXT", "chain.txt",
-       LfLines(Lines(23, {{2, "JANE DOE"}, {11, "30"}, {14, "1"}, {16, "    2700.00"}, {20, "KB"}, {21, "0"}})),
+       LfLines(LinesWith(23, {{2, "JANE DOE"}, {11, "30"}, {14, "1"}, {16, "    2700.00"}, {20, "KB"}, {21, "0"}})),
        "Jane Doe", 45, true},
   };
 }
@@ -123,37 +107,6 @@ TEST_P(DropFileVisitTest, ReachesTheAnsiQuestionWithTheCallerOnTheStatusPage) {
 INSTANTIATE_TEST_SUITE_P(Formats, DropFileVisitTest, ::testing::ValuesIn(FormatCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The caller's terminal at the far end of the socket DOOR32.SYS hands over.
-class CallerOnSocket {
- public:
-  explicit CallerOnSocket(int fd) : fd_(fd) {}
-  bool WaitFor(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
-    while (!Shows(text)) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      pollfd watched{fd_, POLLIN, 0};
-      if (left.count() <= 0 || poll(&watched, 1, static_cast<int>(left.count())) <= 0) return false;
-      char chunk[4096];
-      const ssize_t got = read(fd_, chunk, sizeof chunk);
-      if (got <= 0) return Shows(text);
-      terminal_.Feed(std::string_view(chunk, static_cast<std::size_t>(got)));
-      Type(terminal_.TakeAnswers());  // where its cursor is, when the door asks
-    }
-    return true;
-  }
-  void Type(std::string_view keys) { ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-  bool Shows(const std::string& text) const {
-    for (int row = 1; row <= kScreenRows; ++row) {
-      if (terminal_.Row(row).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-
- private:
-  int fd_;
-  ModelTerminal terminal_{AnsiInterpreter::Profile::BbsTerminal, ModelTerminal::Reads::Cp437, true};
-};
-
 std::string Door32(int comm_type, int handle) {
   return LfLines({std::to_string(comm_type), std::to_string(handle), "115200", "Fizz Point BBS 1.0", "7",
                   "Jane Doe", "jd", "30", "2700", "1", "2"});
@@ -172,12 +125,11 @@ TEST(Door32VisitTest, TheCallersSocketIsTheLine) {
   Visit visit(game, {"node2.cfg"});
   close(door_end);
 
-  CallerOnSocket caller(caller_end);
-  ASSERT_TRUE(caller.WaitFor("Do you have ANSI.SYS installed [Y/N] ?"));
+  Caller caller(caller_end);
+  ASSERT_TRUE(caller.WaitFor("Do you have ANSI.SYS installed [Y/N] ?", visit.Door())) << caller.Screen();
   EXPECT_TRUE(visit.WaitFor("Do you have ANSI.SYS installed [Y/N] ?")) << "the sysop's console mirrors it";
   caller.Type("N\r");
   EXPECT_EQ(visit.Finish(), 75);
-  close(caller_end);
 }
 
 struct MissingCase {

@@ -2,13 +2,8 @@
 // socket pair (raw and telnet), the standard streams as a socket, a loopback
 // TCP connection the door makes, and a pty standing in for a serial port.
 // The caller's screen is read through the BBS client screen model.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -22,6 +17,7 @@
 
 #include "e2e/caller.h"
 #include "e2e/child_process.h"
+#include "e2e/line_visit.h"
 #include "e2e/visit.h"
 
 namespace fizz::testing {
@@ -34,135 +30,9 @@ const std::string kAnsiQuestion = "Do you have ANSI.SYS installed [Y/N] ?";
 const std::string kAnyKey = "Press [ANY KEY] to continue..";
 const std::string kFarewell = "- Thanks for using The Fizzwell Stand -";
 
-void CloseOnExec(int fd) { fcntl(fd, F_SETFD, FD_CLOEXEC); }
-
-// A test-side listener on 127.0.0.1 at a port of the system's choosing.
-struct Listener {
-  Listener() {
-    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(fd, 1) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-      ADD_FAILURE() << "no listener";
-    }
-    port = ntohs(address.sin_port);
-  }
-  ~Listener() { close(fd); }
-  // The door's connection, once it has made it.
-  int Accept() const {
-    pollfd watched{fd, POLLIN, 0};
-    if (poll(&watched, 1, 15'000) != 1) return -1;
-    return accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-  }
-  int fd = -1;
-  int port = 0;
-};
-
-// One way of putting the caller on the door's line.
-enum class Kind { SocketPairRaw, SocketPairTelnet, StandardStreamsSocket, LoopbackTcp, PtyAsSerialPort };
-
-std::string KindName(Kind kind) {
-  switch (kind) {
-    case Kind::SocketPairRaw: return "SocketPairRaw";
-    case Kind::SocketPairTelnet: return "SocketPairTelnet";
-    case Kind::StandardStreamsSocket: return "StandardStreamsSocket";
-    case Kind::LoopbackTcp: return "LoopbackTcp";
-    case Kind::PtyAsSerialPort: return "PtyAsSerialPort";
-  }
-  return "";
-}
-
-bool SpeaksTelnet(Kind kind) { return kind == Kind::SocketPairTelnet || kind == Kind::StandardStreamsSocket; }
-
 // What a real client sends first: DO and WILL ENCRYPT (refused), DO
 // SUPPRESS-GO-AHEAD, WILL TERMINAL-TYPE, WILL NAWS.
 const std::string kRealClientOpening = "\xFF\xFD\x26\xFF\xFB\x26\xFF\xFD\x03\xFF\xFB\x18\xFF\xFB\x1F";
-
-// The door running with a caller on a line of the given kind.
-class LineVisit {
- public:
-  explicit LineVisit(Kind kind) : kind_(kind) {
-    game_.dir.Write("DOOR.SYS", DoorSys("COM1:"));
-    std::map<std::string, std::string> settings;
-    std::vector<std::string> arguments = {FIZZWELL_BINARY, "fizzwell.cfg"};
-    ChildStreams streams;
-    int caller_fd = -1;
-    int door_fd = -1;
-    switch (kind) {
-      case Kind::SocketPairRaw:
-      case Kind::SocketPairTelnet:
-      case Kind::StandardStreamsSocket: {
-        int fds[2];
-        EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
-        caller_fd = fds[0];
-        door_fd = fds[1];
-        if (kind == Kind::StandardStreamsSocket) {
-          streams.standard_streams = door_fd;
-        } else {
-          streams.inherited.push_back(door_fd);
-          settings["FOSSIL_COM1"] = (kind == Kind::SocketPairRaw ? "raw:fd:" : "fd:") + std::to_string(door_fd);
-        }
-        break;
-      }
-      case Kind::LoopbackTcp:
-        // The command line wins over the environment.
-        settings["FOSSIL_COM1"] = "none";
-        arguments.push_back("--line");
-        arguments.push_back("COM1=tcp:127.0.0.1:" + std::to_string(listener_.port));
-        break;
-      case Kind::PtyAsSerialPort: {
-        char name[256] = {};
-        EXPECT_EQ(openpty(&caller_fd, &terminal_, name, nullptr, nullptr), 0);
-        CloseOnExec(caller_fd);
-        // The door opens the pty by its name, as a serial device. The test
-        // holds it open too, or the caller's side would read as hung up
-        // before the door is there.
-        CloseOnExec(terminal_);
-        settings["FOSSIL_COM1"] = name;
-        break;
-      }
-    }
-    door_ = std::make_unique<ChildProcess>(game_.dir.path(), arguments, settings, streams);
-    if (door_fd >= 0) close(door_fd);
-    if (kind == Kind::LoopbackTcp) caller_fd = listener_.Accept();
-    std::unique_ptr<TelnetClient> telnet;
-    if (SpeaksTelnet(kind)) telnet = std::make_unique<TelnetClient>("SyncTERM");
-    const bool telnet_on = telnet != nullptr;
-    caller_ = std::make_unique<Caller>(caller_fd, std::move(telnet));
-    if (telnet_on) {
-      opening_ = caller_->Telnet()->Opening();
-      caller_->SendRaw(opening_);
-    }
-  }
-
-  Caller& caller() { return *caller_; }
-  ChildProcess& door() { return *door_; }
-  const GameDir& game() const { return game_; }
-  const std::string& opening() const { return opening_; }
-  // How this line's terminal sends Enter.
-  std::string Enter() const {
-    if (SpeaksTelnet(kind_)) return std::string("\r\0", 2);
-    return kind_ == Kind::PtyAsSerialPort ? "\r" : "\r\n";
-  }
-
-  bool WaitFor(const std::string& text) { return caller_->WaitFor(text, *door_); }
-
-  ~LineVisit() {
-    if (terminal_ >= 0) close(terminal_);
-  }
-
- private:
-  int terminal_ = -1;
-  Kind kind_;
-  GameDir game_;
-  Listener listener_;
-  std::unique_ptr<ChildProcess> door_;
-  std::unique_ptr<Caller> caller_;
-  std::string opening_;
-};
 
 class PlayOnEveryLine : public ::testing::TestWithParam<Kind> {};
 

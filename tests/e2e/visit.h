@@ -42,6 +42,7 @@ class Visit {
   std::string Screen() const;
   const std::string& Output() const { return child_.Output(); }  // every byte read so far
   int Pid() const { return child_.Pid(); }
+  ChildProcess& Door() { return child_; }  // for a caller on a line of its own
 
  private:
   void Render();

@@ -1,9 +1,11 @@
 // The layer order, checked on the tree: no file reaches, through its includes,
 // a header of a layer above its own or of another folder on its own level.
 // The per-layer libraries catch an upward call; this catches an upward
-// include that calls nothing yet (a type, an inline function).
+// include that calls nothing yet (a type, an inline function). Beside it: only
+// the platform includes system headers, and only the game takes a Game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -36,15 +38,22 @@ std::optional<Layer> LayerNamed(std::string_view folder) {
   return std::nullopt;
 }
 
+// The programs beside the door that run its code whole, as main.cpp does.
+constexpr std::string_view kPrograms[] = {"fuzz", "tools", "bench"};
+
 // The layer a file belongs to, by its path from the top of the tree:
 // src/<layer>/..., src/main.cpp, tests/<layer>/..., and the end-to-end tests
-// with main. The test support library's own sources are platform level;
-// its headers have no layer of their own and are judged by what they reach.
+// and the other programs with main. The test support library's own sources
+// are platform level; its headers have no layer of their own and are judged
+// by what they reach.
 std::optional<Layer> LayerOf(std::string_view path) {
   const fs::path p(path);
   auto part = p.begin();
   if (part == p.end()) return std::nullopt;
   const std::string top = part->string();
+  for (std::string_view program : kPrograms) {
+    if (top == program) return LayerNamed("main");
+  }
   if (++part == p.end()) return std::nullopt;
   const std::string folder = part->string();
   if (top == "src") return LayerNamed(folder == "main.cpp" ? "main" : folder);
@@ -90,6 +99,9 @@ TEST(IncludeOrderTest, EachLayerUsesOnlyItsOwnAndTheLowerOnes) {
       {"tests/scores/ranking_test.cpp", "tests/game/season_fixture.h", false},
       {"tests/game/entry_test.cpp", "tests/scores/scores_fixture.h", true},
       {"tests/e2e/visit_test.cpp", "src/game/source_files.h", true},
+      {"fuzz/door_sys.cpp", "src/game/game.h", true},
+      {"tests/game/entry_test.cpp", "tests/e2e/visit.h", false},
+      {"src/game/game.cpp", "tools/pictures.cpp", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MayInclude(c.file, c.header), c.allowed) << c.file << " -> " << c.header;
@@ -137,19 +149,66 @@ std::vector<std::string> Violations(const std::string& file) {
   return violations;
 }
 
-TEST(IncludeOrderTest, NoFileReachesALayerAboveItsOwn) {
-  int checked = 0;
-  for (std::string_view root : {"src", "tests"}) {
+// Every C++ file of the tree, by its path from the top.
+std::vector<std::string> SourceFiles() {
+  std::vector<std::string> files;
+  for (std::string_view root : {"src", "tests", "fuzz", "tools", "bench"}) {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kTop / root)) {
       const fs::path& path = entry.path();
       if (path.extension() != ".cpp" && path.extension() != ".h") continue;
-      ++checked;
-      for (const std::string& violation : Violations(fs::relative(path, kTop).generic_string())) {
-        ADD_FAILURE() << violation;
-      }
+      files.push_back(fs::relative(path, kTop).generic_string());
     }
   }
-  EXPECT_GT(checked, 0) << "no sources found under " << kTop;
+  return files;
+}
+
+TEST(IncludeOrderTest, TheWalkFindsTheIncludes) {
+  const std::vector<std::string> door = IncludedFiles("src/door/door.h");
+  EXPECT_NE(std::find(door.begin(), door.end(), "src/platform/platform.h"), door.end());
+  const std::vector<std::string> test = IncludedFiles("tests/dropfile/door32_test.cpp");
+  EXPECT_NE(std::find(test.begin(), test.end(), "tests/support/door_fixture.h"), test.end());
+}
+
+// A folder of its own that the table does not know would escape the check.
+TEST(IncludeOrderTest, EveryFolderHasALayer) {
+  for (const std::string& file : SourceFiles()) {
+    if (file.starts_with("tests/support/") || file.starts_with("tests/layers/")) continue;
+    EXPECT_TRUE(LayerOf(file).has_value()) << file << " is in no layer";
+  }
+}
+
+TEST(IncludeOrderTest, NoFileReachesALayerAboveItsOwn) {
+  const std::vector<std::string> files = SourceFiles();
+  EXPECT_GT(files.size(), 100u) << "the sources under " << kTop;
+  for (const std::string& file : files) {
+    for (const std::string& violation : Violations(file)) ADD_FAILURE() << violation;
+  }
+}
+
+// Only the platform talks to the operating system; the layers above it run
+// on its interfaces, so the tests can give them fakes.
+TEST(IncludeOrderTest, OnlyThePlatformIncludesSystemHeaders) {
+  static const std::regex kSystemHeader(
+      R"re(^\s*#\s*include\s*<(unistd\.h|fcntl\.h|poll\.h|termios\.h|pty\.h|dirent\.h|netdb\.h|signal\.h|csignal|pthread\.h|libtelnet\.h|(n?curses|ncursesw/).*|(sys|arpa|netinet)/.*)>)re");
+  for (const std::string& file : SourceFiles()) {
+    if (!file.starts_with("src/") || file.starts_with("src/platform/")) continue;
+    std::ifstream in(kTop / file);
+    std::string line;
+    while (std::getline(in, line)) {
+      EXPECT_FALSE(std::regex_search(line, kSystemHeader)) << file << ": " << line;
+    }
+  }
+}
+
+// The game hands each subsystem what it uses, never itself.
+TEST(IncludeOrderTest, OnlyTheGameTakesTheWholeGame) {
+  static const std::regex kWholeGame(R"re(\bGame\s*[&*])re");
+  for (const std::string& file : SourceFiles()) {
+    if (!file.starts_with("src/") || file.starts_with("src/game/") || file == "src/main.cpp") continue;
+    std::ifstream in(kTop / file);
+    std::string line;
+    while (std::getline(in, line)) EXPECT_FALSE(std::regex_search(line, kWholeGame)) << file << ": " << line;
+  }
 }
 
 }  // namespace

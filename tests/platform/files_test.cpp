@@ -115,9 +115,6 @@ TEST_F(DosNames, SizesAndDirectories) {
   EXPECT_EQ(FileSizeOf("game\\scores.dat"), 5u);
   EXPECT_EQ(FileSizeOf("game"), 0u);
   EXPECT_EQ(FileSizeOf("missing.dat"), 0u);
-  EXPECT_TRUE(IsDirectory("game\\screens"));
-  EXPECT_FALSE(IsDirectory("door.sys"));
-  EXPECT_FALSE(IsDirectory("missing"));
 }
 
 TEST_F(DosNames, ChangeDirectoryTakesDosNamesAndComesBack) {
@@ -304,23 +301,6 @@ TEST(TextReader, ReopeningStartsTheNewFileFromItsTop) {
 
 // ---- writing ---------------------------------------------------------------
 
-TEST(WriteFile, CreatesOrEmptiesTheFile) {
-  ScratchDir scratch;
-  scratch.Write("BULLETIN.TXT", "a much longer old content");
-  EXPECT_EQ(WriteFile("bulletin.txt", "new"), 0);
-  EXPECT_EQ(scratch.Read("BULLETIN.TXT"), "new");
-  EXPECT_FALSE(scratch.Exists("bulletin.txt"));
-  EXPECT_EQ(WriteFile("fresh.txt", "x"), 0);
-  EXPECT_EQ(scratch.Read("fresh.txt"), "x");
-}
-
-TEST(WriteFile, ReportsOpenAndWriteErrors) {
-  ScratchDir scratch;
-  EXPECT_EQ(WriteFile("nodir\\x.txt", "x"), kPathNotFound);
-  EXPECT_EQ(WriteFile("/dev/full", "x"), kDiskWriteError);
-  EXPECT_EQ(AppendToFile("/dev/full", "x"), kDiskWriteError);
-}
-
 TEST(AppendToFile, CreatesThenAppends) {
   ScratchDir scratch;
   EXPECT_EQ(AppendToFile("PROG_ERR.LOG", "first\r\n"), 0);
@@ -328,6 +308,7 @@ TEST(AppendToFile, CreatesThenAppends) {
   EXPECT_EQ(scratch.Read("PROG_ERR.LOG"), "first\r\nsecond\r\n");
   EXPECT_EQ(NamesIn(scratch.path()), std::vector<std::string>{"PROG_ERR.LOG"});
   EXPECT_EQ(AppendToFile("nodir\\x.log", "x"), kPathNotFound);
+  EXPECT_EQ(AppendToFile("/dev/full", "x"), kDiskWriteError);
 }
 
 TEST(ReplaceFile, ReplacesTheContentAndKeepsThePermissions) {

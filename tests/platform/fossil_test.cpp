@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -349,7 +348,8 @@ TEST_F(VirtualFossilTest, OneStallIsOneTimeOutHoweverManyWaitsMeetIt) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(Call(Driver(), 0x01, 'z', kPort).ah() & kTimedOut);
   driver_.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  // Less than one more bound: neither the transmit nor the drain waited it out again.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(timeouts_.drain_at_close_ms));
 }
 
 TEST_F(VirtualFossilTest, WhatIsBufferedReachesTheCallerWhenTheDriverGoes) {
@@ -515,11 +515,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The standard streams on a terminal: raw while the line is open, the
 // terminal's own mode again afterwards. Run in a child whose standard
-// streams are a pseudo-terminal; it reports through its exit code.
+// streams are a pseudo-terminal; with its output there, it reports through
+// its exit code (the step that failed).
 TEST(StdioLine, PutsATerminalIntoRawModeAndRestoresIt) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  testing::InChildProcess([] {
     int controller = -1;
     int terminal = -1;
     if (openpty(&controller, &terminal, nullptr, nullptr, nullptr) != 0) _exit(10);
@@ -534,29 +533,22 @@ TEST(StdioLine, PutsATerminalIntoRawModeAndRestoresIt) {
     tcgetattr(STDIN_FILENO, &mode);
     if (mode.c_lflag & (ICANON | ECHO | ISIG)) _exit(13);
     if (write(controller, "k", 1) != 1) _exit(14);
-    if (!(Call(*driver, 0x03, 0, 0).ah() & kDataReady)) {
-      usleep(50'000);  // the terminal passes the byte on asynchronously
-      if (!(Call(*driver, 0x03, 0, 0).ah() & kDataReady)) _exit(15);
-    }
+    // The terminal passes the byte on asynchronously.
+    for (int i = 0; i < 200 && !(Call(*driver, 0x03, 0, 0).ah() & kDataReady); ++i) usleep(10'000);
+    if (!(Call(*driver, 0x03, 0, 0).ah() & kDataReady)) _exit(15);
     if (Call(*driver, 0x02, 0, 0).al() != 'k') _exit(16);
     driver.reset();
     tcgetattr(STDIN_FILENO, &mode);
     if (!(mode.c_lflag & ICANON)) _exit(17);
     if (fcntl(STDIN_FILENO, F_GETFL) & O_NONBLOCK) _exit(18);
     _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  });
 }
 
 // With no handler ignoring SIGPIPE (as while the driver drains at exit), a
 // caller whose pipe has no reader any more is carrier lost, not a killed door.
 TEST(StdioLine, AReaderThatIsGoneIsCarrierLostNotSigpipe) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  testing::InChildProcess([] {
     signal(SIGPIPE, SIG_DFL);
     int fds[2];
     if (pipe(fds) != 0) _exit(10);
@@ -570,11 +562,7 @@ TEST(StdioLine, AReaderThatIsGoneIsCarrierLostNotSigpipe) {
     driver->BeforeWait();
     if (Call(*driver, 0x03, 0, 0).al() & kCarrier) _exit(12);
     _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  });
 }
 
 }  // namespace

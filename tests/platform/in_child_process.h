@@ -20,7 +20,7 @@ void InChildProcess(Body body) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "an expectation failed in the child";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "an expectation failed in the child, or the step it exited with";
 }
 
 }  // namespace fizz::testing

@@ -57,10 +57,10 @@ TEST(HighScoreFileTest, ReadsPlainDecimalsAndWritesTheScientificForm) {
   EXPECT_EQ(f.table.tableMonth, "2");
 
   SaveHighScores(f.out, f.table);
-  std::string expected = CrLfLines({" 1.5000000000E+02", " 1.2500000000E+01", " 1.0000000000E+01"});
+  std::string expected = DosLines({" 1.5000000000E+02", " 1.2500000000E+01", " 1.0000000000E+01"});
   for (int i = 4; i <= 10; ++i) expected += kZeroLine + "\r\n";
-  expected += CrLfLines({"Jane Doe", "Bob", long_name, "", "", "", "", "", "", ""});
-  expected += CrLfLines({"02-03-92", "02-04-92", "02-05-92", "", "", "", "", "", "", ""});
+  expected += DosLines({"Jane Doe", "Bob", long_name, "", "", "", "", "", "", ""});
+  expected += DosLines({"02-03-92", "02-04-92", "02-05-92", "", "", "", "", "", "", ""});
   expected += "2\r\n";
   EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), expected);
 }

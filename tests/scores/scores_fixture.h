@@ -1,10 +1,6 @@
 #pragma once
 
-#include <initializer_list>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
 
 #include "common/bulletin_settings.h"
 #include "common/game_output.h"
@@ -14,6 +10,7 @@
 #include "scores/high_score_table.h"
 #include "support/door_fixture.h"
 #include "support/exit_reason_of.h"
+#include "support/game_dir.h"
 #include "support/scratch_dir.h"
 
 namespace fizz::testing {
@@ -37,26 +34,5 @@ struct ScoresFixture : DoorFixture {
   const std::string& LocalOutput() const { return fake.view->output; }
   std::string Row(int row) const { return fake.ScreenRow(row); }
 };
-
-// Lines of a DOS text file, each ended by CR LF.
-inline std::string CrLfLines(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (std::string_view line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
-
-// The run-time error a call raised, or nothing when it returned.
-template <typename Call>
-std::optional<int> RunTimeErrorOf(Call&& call) {
-  try {
-    std::forward<Call>(call)();
-  } catch (const RunTimeError& error) {
-    return error.number;
-  }
-  return std::nullopt;
-}
 
 }  // namespace fizz::testing

@@ -4,9 +4,9 @@
 
 namespace fizz::testing {
 
-std::string DosLines(const std::vector<std::string>& lines) {
+std::string DosLines(const std::vector<std::string>& lines, std::string_view end) {
   std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
+  for (const std::string& line : lines) text += line + std::string(end);
   return text;
 }
 
@@ -17,6 +17,12 @@ std::vector<std::string> SplitDosLines(const std::string& text) {
     lines.push_back(text.substr(start, end - start));
   }
   if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::vector<std::string> LinesWith(std::size_t count, const std::map<std::size_t, std::string>& text) {
+  std::vector<std::string> lines(count);
+  for (const auto& [line, value] : text) lines[line - 1] = value;
   return lines;
 }
 

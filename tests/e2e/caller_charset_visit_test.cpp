@@ -1,10 +1,7 @@
 // A caller on a socket line, from a BBS terminal program and from a UTF-8
 // terminal, raw and through telnet: the door finds out which, and both see
 // the same screens.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <map>
@@ -15,6 +12,7 @@
 
 #include "e2e/caller.h"
 #include "e2e/child_process.h"
+#include "e2e/line_visit.h"
 #include "e2e/visit.h"
 #include "platform/charset_probe.h"
 #include "support/model_terminal.h"
@@ -42,45 +40,32 @@ struct Seen {
 // The caller on an inherited socket plays from the ANSI question to the menu,
 // keeps the menu's cells, and leaves.
 std::optional<Seen> MenuSeenBy(const CallerCase& c) {
-  GameDir game("COM1:");
-  int fds[2];
-  EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
-  const int caller_fd = fds[0];
-  const int door_fd = fds[1];
   const bool telnet = !c.terminal_type.empty();
-  std::map<std::string, std::string> settings = {
-      {"FOSSIL_COM1", (telnet ? "telnet:fd:" : "raw:fd:") + std::to_string(door_fd)}};
-  if (!c.charset.empty()) settings["FOSSIL_COM1_CHARSET"] = c.charset;
-  ChildStreams streams;
-  streams.inherited.push_back(door_fd);
-
+  CallerTerminal terminal{c.terminal_type, c.reads, c.answers_reports, {}};
+  if (!c.charset.empty()) terminal.settings["FOSSIL_COM1_CHARSET"] = c.charset;
   const auto start = std::chrono::steady_clock::now();
-  ChildProcess door(game.dir.path(), {FIZZWELL_BINARY, "fizzwell.cfg"}, settings, streams);
-  close(door_fd);
-  Caller caller(caller_fd, telnet ? std::make_unique<TelnetClient>(c.terminal_type) : nullptr, c.reads,
-                c.answers_reports);
-  if (telnet) caller.SendRaw(caller.Telnet()->Opening());
-  const std::string enter = telnet ? std::string("\r\0", 2) : "\r";
+  LineVisit visit(telnet ? Kind::SocketPairTelnet : Kind::SocketPairRaw, terminal);
+  Caller& caller = visit.caller();
 
   Seen seen;
-  if (!caller.WaitFor("Do you have ANSI.SYS installed", door)) {
+  if (!visit.WaitFor("Do you have ANSI.SYS installed")) {
     ADD_FAILURE() << caller.Screen();
     return std::nullopt;
   }
   seen.to_question = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  caller.Type("Y" + enter);
-  EXPECT_TRUE(caller.WaitFor("Press [ANY KEY] to continue..", door)) << caller.Screen();
+  caller.Type("Y" + visit.Enter());
+  EXPECT_TRUE(visit.WaitFor("Press [ANY KEY] to continue..")) << caller.Screen();
   caller.Type(" ");
   // The menu's last cell, the frame's corner on row 20, is drawn last.
-  if (!caller.WaitForRow(20, "\xBC", door)) {
+  if (!caller.WaitForRow(20, "\xBC", visit.door())) {
     ADD_FAILURE() << caller.Screen();
     return std::nullopt;
   }
   seen.menu = caller.Cells();
   caller.Type("4");
-  EXPECT_TRUE(caller.WaitFor("- Thanks for using The Fizzwell Stand -", door)) << caller.Screen();
-  EXPECT_EQ(door.WaitForExit(30s), 0);
-  EXPECT_FALSE(game.dir.Exists("PROG_ERR.LOG"));
+  EXPECT_TRUE(visit.WaitFor("- Thanks for using The Fizzwell Stand -")) << caller.Screen();
+  EXPECT_EQ(visit.door().WaitForExit(30s), 0);
+  EXPECT_FALSE(visit.game().dir.Exists("PROG_ERR.LOG"));
   return seen;
 }
 
