@@ -67,8 +67,9 @@ class DescriptorLine final : public Line {
         ownership_(ownership),
         socket_(IsSocket(write_fd)) {}
   ~DescriptorLine() override {
+    if (released_) return;  // the hang-up gave everything back and closed what it had to
     Release();
-    if (ownership_ == Ownership::Own && !closed_) close(read_fd_);
+    if (ownership_ == Ownership::Own) close(read_fd_);
   }
   DescriptorLine(const DescriptorLine&) = delete;
   DescriptorLine& operator=(const DescriptorLine&) = delete;
@@ -114,7 +115,6 @@ class DescriptorLine final : public Line {
       }
     } else {
       close(read_fd_);
-      closed_ = true;
     }
   }
 
@@ -133,7 +133,6 @@ class DescriptorLine final : public Line {
   Ownership ownership_ = Ownership::Inherited;
   bool socket_ = false;
   bool released_ = false;
-  bool closed_ = false;
 };
 
 bool StandardStreamsUsable() {
