@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +13,8 @@
 #include "platform/charset_probe.h"
 #include "platform/descriptor_line.h"
 #include "platform/environment.h"
-#include "platform/signal_flags.h"
 #include "platform/utf8_translation.h"
+#include "platform/wait_for.h"
 
 namespace fizz {
 
@@ -35,14 +34,8 @@ bool ClientNamesCp437Terminal(const Line& line) {
 // Waits until fd has the event or the time is up; false on time-out, an end
 // signal or a failed poll.
 bool WaitUntil(int fd, short event, std::int64_t deadline_ms) {
-  for (;;) {
-    if (EndSignalArrived()) return false;
-    const std::int64_t left_ms = std::max<std::int64_t>(0, deadline_ms - NowMs());
-    pollfd watched{fd, event, 0};
-    const int ready = poll(&watched, 1, static_cast<int>(left_ms));
-    if (ready > 0) return true;
-    if (ready == 0 || errno != EINTR) return false;
-  }
+  const std::int64_t left_ms = std::max<std::int64_t>(0, deadline_ms - NowMs());
+  return WaitFor(fd, event, static_cast<int>(left_ms)) == Wait::Ready;
 }
 
 bool SendWithin(Line& line, std::string_view bytes, std::int64_t deadline_ms) {

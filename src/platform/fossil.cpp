@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/line.h"
 #include "platform/signal_flags.h"
 #include "platform/virtual_fossil.h"
+#include "platform/wait_for.h"
 
 namespace fizz {
 
@@ -47,28 +47,6 @@ struct Port {
   Steady::time_point last_fetch{};
   bool fetch_due = true;  // the next status poll reads the line whatever the time
 };
-
-enum class Wait { Ready, TimedOut, Interrupted };
-
-// Blocks until fd has the event or timeout_ms passes (-1: no limit). An end
-// signal interrupts, also one that was handled before the wait began; any
-// other signal only restarts the wait.
-Wait WaitFor(int fd, short event, int timeout_ms) {
-  const Steady::time_point deadline = Steady::now() + std::chrono::milliseconds(timeout_ms);
-  for (;;) {
-    if (EndSignalArrived()) return Wait::Interrupted;
-    int left_ms = -1;
-    if (timeout_ms >= 0) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Steady::now()).count();
-      left_ms = left > 0 ? static_cast<int>(left) : 0;
-    }
-    pollfd watched{fd, event, 0};
-    const int ready = poll(&watched, 1, left_ms);
-    if (ready > 0) return Wait::Ready;
-    if (ready == 0) return Wait::TimedOut;
-    if (errno != EINTR || EndSignalArrived()) return Wait::Interrupted;
-  }
-}
 
 // The driver as a FOSSIL of old behaves: bytes to send are kept in a transmit
 // buffer and written to the line in blocks; bytes that arrived are kept in a
