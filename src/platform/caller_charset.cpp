@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ascii.h"
 #include "platform/charset_probe.h"
+#include "platform/clock.h"
 #include "platform/descriptor_line.h"
 #include "platform/environment.h"
 #include "platform/utf8_translation.h"
@@ -20,12 +20,6 @@ namespace fizz {
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
-
-std::int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now().time_since_epoch()).count();
-}
-
 bool ClientNamesCp437Terminal(const Line& line) {
   const std::optional<std::string> type = line.TerminalType();
   return type && NamesCp437Terminal(*type);
@@ -34,7 +28,7 @@ bool ClientNamesCp437Terminal(const Line& line) {
 // Waits until fd has the event or the time is up; false on time-out, an end
 // signal or a failed poll.
 bool WaitUntil(int fd, short event, std::int64_t deadline_ms) {
-  const std::int64_t left_ms = std::max<std::int64_t>(0, deadline_ms - NowMs());
+  const std::int64_t left_ms = std::max<std::int64_t>(0, deadline_ms - MonotonicNowMs());
   return WaitFor(fd, event, static_cast<int>(left_ms)) == Wait::Ready;
 }
 
@@ -56,14 +50,14 @@ struct Answer {
 
 // Asks the terminal on the line which character set it reads.
 Answer AskTerminal(Line& line) {
-  const std::int64_t start_ms = NowMs();
+  const std::int64_t start_ms = MonotonicNowMs();
   const std::int64_t deadline_ms = start_ms + CharsetProbe::kAnswerWaitMs;
   CharsetProbe probe(start_ms);
   Answer answer;
   if (!SendWithin(line, CharsetProbe::Question(), deadline_ms)) return answer;
   std::array<std::uint8_t, 256> chunk{};
   std::string after;  // what came behind the deciding answer
-  CharsetProbe::Result result = probe.Idle(NowMs());
+  CharsetProbe::Result result = probe.Idle(MonotonicNowMs());
   while (result.status == CharsetProbe::Status::Asking) {
     if (ClientNamesCp437Terminal(line)) {
       result = probe.Known(Charset::Cp437);
@@ -79,12 +73,12 @@ Answer AskTerminal(Line& line) {
       if (result.status == CharsetProbe::Status::Decided) {
         after.push_back(static_cast<char>(chunk[i]));
       } else {
-        result = probe.Feed(chunk[i], NowMs());
+        result = probe.Feed(chunk[i], MonotonicNowMs());
       }
     }
-    if (result.status == CharsetProbe::Status::Asking) result = probe.Idle(NowMs());
+    if (result.status == CharsetProbe::Status::Asking) result = probe.Idle(MonotonicNowMs());
   }
-  SendWithin(line, result.erase, NowMs() + CharsetProbe::kAnswerWaitMs);
+  SendWithin(line, result.erase, MonotonicNowMs() + CharsetProbe::kAnswerWaitMs);
   answer.charset = result.charset;
   answer.typed = probe.Typed() + after;
   return answer;

@@ -70,11 +70,13 @@ void SystemClock::Delay(int delay_ms) {
   }
 }
 
-std::int64_t SystemClock::MonotonicMs() {
+std::int64_t MonotonicNowMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
+
+std::int64_t SystemClock::MonotonicMs() { return MonotonicNowMs(); }
 
 ManualClock::ManualClock(ClockReading start) : ms_since_epoch_(ToMs(start)) {}
 

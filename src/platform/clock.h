@@ -32,6 +32,10 @@ class SystemClock final : public Clock {
   std::int64_t MonotonicMs() override;
 };
 
+// The machine's monotonic clock in milliseconds: what SystemClock answers, and
+// what the platform's own short waits count on.
+std::int64_t MonotonicNowMs();
+
 // Moves only when told to, or when the program delays or waits, so a whole
 // season or a five-minute inactivity drop runs in milliseconds.
 class ManualClock final : public Clock {

@@ -1,6 +1,5 @@
 #include "platform/curses_console.h"
 
-#include <chrono>
 #include <clocale>
 
 #define NCURSES_WIDECHAR 1
@@ -10,6 +9,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/raw_console.h"
 
@@ -30,11 +30,6 @@ constexpr int kCursesEscapeDelayMs = 25;
 bool TerminalHungUp() {
   pollfd entry{STDIN_FILENO, POLLIN, 0};
   return poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
-
-std::int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
 }
 
 }  // namespace
@@ -154,7 +149,7 @@ std::uint8_t CursesKeyboard::ReadKey() {
 // milliseconds that tell a lone ESC from Alt-D.
 void CursesKeyboard::ReadTerminal() {
   for (;;) {
-    const std::int64_t wait_ms = decoder_.WaitLeftMs(NowMs());
+    const std::int64_t wait_ms = decoder_.WaitLeftMs(MonotonicNowMs());
     wtimeout(stdscr, static_cast<int>(wait_ms));
     wint_t ch = 0;
     const int got = wget_wch(stdscr, &ch);
@@ -164,13 +159,13 @@ void CursesKeyboard::ReadTerminal() {
         at_end_ = TerminalHungUp();
         break;
       }
-      result = decoder_.Idle(NowMs());
+      result = decoder_.Idle(MonotonicNowMs());
     } else if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
       view_.Redraw();
       continue;
     } else {
       const auto kind = got == KEY_CODE_YES ? TerminalInput::Kind::KeyCode : TerminalInput::Kind::Character;
-      result = decoder_.Feed({kind, static_cast<std::uint32_t>(ch)}, NowMs());
+      result = decoder_.Feed({kind, static_cast<std::uint32_t>(ch)}, MonotonicNowMs());
     }
     for (char key : result.keys) keys_.push_back(static_cast<std::uint8_t>(key));
   }
