@@ -94,6 +94,12 @@ class VirtualFossilTest : public ::testing::Test {
     close(peer_);
     peer_ = -1;
   }
+  // Small socket buffers, so a caller that reads nothing fills the line soon.
+  void ShrinkLineBuffers() {
+    int small = 4096;
+    setsockopt(ours_, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    setsockopt(peer_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  }
 
   testing::FakeEnvironment environment_;
   FossilTimeouts timeouts_;
@@ -319,9 +325,7 @@ TEST_F(VirtualFossilTest, FlowControlIsAccepted) {
 }
 
 TEST_F(VirtualFossilTest, ACallerThatReadsNothingTimesTheTransmitOut) {
-  int small = 4096;
-  setsockopt(ours_, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-  setsockopt(peer_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  ShrinkLineBuffers();
   Open();
   bool timed_out = false;
   bool room_ran_out = false;
@@ -337,9 +341,7 @@ TEST_F(VirtualFossilTest, ACallerThatReadsNothingTimesTheTransmitOut) {
 // A stall is bounded once, from the moment the line stopped taking bytes:
 // a later transmit and the drain at the end do not wait it out again.
 TEST_F(VirtualFossilTest, OneStallIsOneTimeOutHoweverManyWaitsMeetIt) {
-  int small = 4096;
-  setsockopt(ours_, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-  setsockopt(peer_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  ShrinkLineBuffers();
   timeouts_.transmit_ms = 400;
   timeouts_.drain_at_close_ms = 400;
   Open();
@@ -366,9 +368,7 @@ TEST_F(VirtualFossilTest, WhatIsBufferedReachesTheCallerWhenTheDriverGoes) {
 class StuckCallerTest : public VirtualFossilTest, public ::testing::WithParamInterface<int> {
  protected:
   void FillTheLine() {
-    int small = 4096;
-    setsockopt(ours_, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-    setsockopt(peer_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    ShrinkLineBuffers();
     timeouts_.transmit_ms = 3000;
     timeouts_.drain_at_close_ms = 3000;
     Open();
