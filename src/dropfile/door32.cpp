@@ -63,8 +63,7 @@ void TakeCallerLine(Door& door, std::int64_t comm_type, std::int64_t handle) {
 
 void ReadDoor32Sys(Door& door, std::string_view dir) {
   const std::string name = FindDoorSysFile(door, dir, "door32.sys");
-  DropLines lines = ReadDropLines(name, kDoor32Lines);
-  for (std::string& line : lines.line) line = TrimBlanks(line);
+  const DropLines lines = ReadTrimmedDropLines(name, kDoor32Lines);
   ApplyCaller(door.state, lines.line);
   const std::int64_t comm_type = ReadDropNumber(lines.line[1]);
   const std::int64_t handle = ReadDropNumber(lines.line[2]);

@@ -67,8 +67,7 @@ void ReadDorinfo(Door& door, std::string_view dir, std::string_view type_name) {
   const std::string name = FindDorinfo(door, prefix, type_name);
   door.state.DropFilePath = name;
   DebugLog(door, "Reading Dorinfo");
-  DropLines lines = ReadDropLines(name, kDorinfoLines);
-  for (std::string& line : lines.line) line = TrimBlanks(line);
+  const DropLines lines = ReadTrimmedDropLines(name, kDorinfoLines);
   ApplyDorinfo(door.state, lines.line);
 }
 

@@ -5,6 +5,7 @@
 #include "door/debug_log.h"
 #include "door/door.h"
 #include "door/program_end.h"
+#include "dropfile/numeric_line.h"
 #include "platform/files.h"
 
 namespace fizz {
@@ -22,6 +23,12 @@ DropLines ReadDropLines(std::string_view name, std::size_t wanted) {
   }
   if (reader.Error() != 0) RaiseRunTimeError(static_cast<std::int16_t>(reader.Error()));
   reader.Close();
+  return lines;
+}
+
+DropLines ReadTrimmedDropLines(std::string_view name, std::size_t wanted) {
+  DropLines lines = ReadDropLines(name, wanted);
+  for (std::string& line : lines.line) line = TrimBlanks(line);
   return lines;
 }
 

@@ -19,6 +19,8 @@ struct DropLines {
 // Reads a text drop file with any line ends. A file that cannot be opened or
 // read is a run-time error with its DOS code.
 DropLines ReadDropLines(std::string_view name, std::size_t wanted);
+// The same, each line without its leading and trailing blanks.
+DropLines ReadTrimmedDropLines(std::string_view name, std::size_t wanted);
 
 // A file name in a drop-file directory: the name alone for an empty
 // directory, else joined with the directory's own kind of separator unless it

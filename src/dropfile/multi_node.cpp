@@ -84,11 +84,14 @@ void NameMessageFile(Door& door) {
   if (s.Ra10Mode) DebugLog(door, "Assigning Online Message Name for RA 1.xx");
   s.MessageFileName.clear();
   if (s.Ra10Mode && s.UseronLookup) {
-    s.Ra110Mode = IsRa110(BbsSystemDir(door) + "useron.bbs");
-    s.MessageFileName = BbsSystemDir(door) + "node0" + std::to_string(FindNodeNumber(door)) + ".ra";
+    // Without RA or QUICK this turns the look-up off, and the node is then 1.
+    const std::string dir = BbsSystemDir(door);
+    s.Ra110Mode = IsRa110(dir + "useron.bbs");
+    const std::string node = std::to_string(FindNodeNumber(door));
     if (s.Ra110Mode) {
-      const std::string dir = s.SemaphoreDir.empty() ? BbsSystemDir(door) : s.SemaphoreDir;
-      s.MessageFileName = dir + "node" + std::to_string(FindNodeNumber(door)) + ".ra";
+      s.MessageFileName = (s.SemaphoreDir.empty() ? dir : s.SemaphoreDir) + "node" + node + ".ra";
+    } else {
+      s.MessageFileName = dir + "node0" + node + ".ra";
     }
   }
   if (s.Ra10Mode) DebugLog(door, "Message name = " + s.MessageFileName);

@@ -126,10 +126,10 @@ TranslationValues ReadTranslation(Door& door, DropFileType type, std::string_vie
     DebugLog(door, "Could not find " + std::string(path));
     RaiseRunTimeError(files::kFileNotFound);
   }
-  const DropLines source = ReadDropLines(path, format->lines);
+  const DropLines source = ReadTrimmedDropLines(path, format->lines);
   TranslationValues work;
   for (const SourceLine& field : format->fields) {
-    work.*field.value = Converted(field.conversion, TrimBlanks(source.line[field.line]));
+    work.*field.value = Converted(field.conversion, source.line[field.line]);
   }
   DebugLog(door, "Translating " + std::string(format->name) + " into a Door.Sys");
   return work;

@@ -111,7 +111,8 @@ std::string LineInWords(const LineSetting& line) {
 }
 
 std::string CharsetInWords(const Environment& environment, int port) {
-  const std::string from = " (FOSSIL_COM" + std::to_string(port + 1) + "_CHARSET)";
+  const std::string setting = "FOSSIL_COM" + std::to_string(port + 1) + "_CHARSET";
+  const std::string from = " (" + setting + ")";
   switch (CharsetSettingFor(environment, port)) {
     case CharsetSetting::Cp437:
       return "cp437" + from;
@@ -124,7 +125,7 @@ std::string CharsetInWords(const Environment& environment, int port) {
   }
   const std::string fallback = "auto on a socket, cp437 otherwise (default)";
   // A value the door does not know falls back to the default; a typo must not read as no setting.
-  const std::optional<std::string> value = environment.Get("FOSSIL_COM" + std::to_string(port + 1) + "_CHARSET");
+  const std::optional<std::string> value = environment.Get(setting);
   if (value && !value->empty()) return fallback + ": \"" + *value + "\"" + from + " is not cp437, utf8 or auto";
   return fallback;
 }
@@ -147,7 +148,8 @@ void ReportPorts(Door& door, Report& report) {
     report.Field("COM" + std::to_string(port + 1) + ":", LineInWords(line) + from + (there ? ", there" : ", not there"));
     if (s.LocalMode || port != s.ComPort) continue;
     report.Field("Charset:", CharsetInWords(environment, port));
-    if (NamedLineSetting(environment, 0) && NamedLineSetting(environment, 0)->kind == LineSetting::Kind::None) {
+    const std::optional<LineSetting> com1 = NamedLineSetting(environment, 0);
+    if (com1 && com1->kind == LineSetting::Kind::None) {
       report.Problem("FOSSIL_COM1 is none: no FOSSIL driver, so the visit would end at once.",
                      exit_reason::kNoCallerLine);
     } else if (!there) {

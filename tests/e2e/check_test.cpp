@@ -24,13 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 
 std::string DoorSysFor(const std::string& port) {
-  std::vector<std::string> lines(21);
-  lines[0] = port;
-  lines[4] = "38400";
-  lines[9] = "JANE DOE";
-  lines[18] = "60";
-  lines[19] = "GR";
-  return LfLines(lines);
+  return LfLines(LinesWith(21, {{1, port}, {5, "38400"}, {10, "JANE DOE"}, {19, "60"}, {20, "GR"}}));
 }
 
 std::string Door32(int handle) {
