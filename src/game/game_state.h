@@ -6,10 +6,12 @@
 
 namespace fizz {
 
+inline constexpr Cents kStartingMoney = 10 * kCentsPerDollar;
+
 // One season in play. Re-initialised by PlaySeason; price and ranOutDay carry
 // over as the season loop says.
 struct GameState {
-  Cents money = 1000;     // in hand; the season's score
+  Cents money = kStartingMoney;  // in hand; the season's score
   double sugar = 0;       // pounds
   double mix = 0;         // quarts
   int cups = 0;

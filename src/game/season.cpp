@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kWeeks = 4;
 constexpr int kDaysPerWeek = 7;
-constexpr Cents kStartingMoney = 10 * kCentsPerDollar;
 
 }  // namespace
 

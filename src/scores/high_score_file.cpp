@@ -121,14 +121,12 @@ void SaveHighScores(GameOutput& out, const HighScoreTable& table) {
 // empty file, or one already kept aside.
 void CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today) {
   const std::optional<int> month = MonthNumber(table.tableMonth);
-  if (!month || month != MonthNumber(today.month)) {
-    if (month) {
-      for (int i = 1; i <= kTableEntries; ++i) table.entries[i] = HighScoreEntry{};
-    }
-    table.tableMonth = today.month;
-    SaveHighScores(out, table);
+  const bool stale = !month || month != MonthNumber(today.month);
+  if (stale && month) {
+    for (int i = 1; i <= kTableEntries; ++i) table.entries[i] = HighScoreEntry{};
   }
   table.tableMonth = today.month;
+  if (stale) SaveHighScores(out, table);
 }
 
 bool MonthKnown(const HighScoreTable& table) { return MonthNumber(table.tableMonth).has_value(); }
