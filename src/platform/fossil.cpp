@@ -36,6 +36,7 @@ struct Port {
   bool named = false;  // a FOSSIL_COMn setting chose the line
   std::unique_ptr<Line> line;  // set once the port is initialised
   bool carrier = false;
+  bool carrier_went = false;  // lost since the last wait began
   bool stalled = false;  // a transmit gave up on this line
   std::vector<std::uint8_t> transmit;
   Steady::time_point oldest_unsent{};  // when the first byte now in `transmit` came
@@ -104,11 +105,15 @@ class VirtualFossil final : public FossilDriver {
     }
   }
 
-  void BeforeWait() override {
+  bool BeforeWait() override {
+    bool carrier_went = false;
     for (Port& port : ports_) {
       Flush(port);
       port.fetch_due = true;  // what woke the wait is read at the next poll
+      carrier_went = carrier_went || port.carrier_went;
+      port.carrier_went = false;
     }
+    return carrier_went;
   }
 
   void SetLineSpeed(std::uint16_t port, std::uint32_t bps) override {
@@ -230,6 +235,7 @@ class VirtualFossil final : public FossilDriver {
 
   static void LoseCarrier(Port& port) {
     port.carrier = false;
+    port.carrier_went = true;
     port.transmit.clear();  // nobody is there to read it
   }
 

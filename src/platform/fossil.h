@@ -56,8 +56,11 @@ class FossilDriver {
   virtual int WaitHandle() const = 0;
   // The program is about to block until input arrives: a driver that holds
   // output back to send it in blocks sends it now, so the caller sees the
-  // prompt being waited on.
-  virtual void BeforeWait() {}
+  // prompt being waited on. True when the wait must not block: a carrier went
+  // since the last wait (found by a status poll or by this send), and a lost
+  // line no longer wakes a wait, so the program would not see it until the
+  // wait ran out.
+  virtual bool BeforeWait() { return false; }
   // The connection's speed from the drop file, for a port that is a real
   // serial line; given before the port is initialised.
   virtual void SetLineSpeed(std::uint16_t /*port*/, std::uint32_t /*bps*/) {}

@@ -31,7 +31,7 @@ void DrainWakePipe(int fd) {
 
 void PollWaiter::WaitForInput(int timeout_ms) {
   if (timeout_ms < 0) timeout_ms = 0;
-  fossil_.BeforeWait();
+  if (fossil_.BeforeWait()) return;
   std::array<pollfd, 3> watched{};
   nfds_t count = 0;
   for (const int fd : {console_.WaitHandle(), fossil_.WaitHandle(), signals_.WakeHandle()}) {

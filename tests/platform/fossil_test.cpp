@@ -232,6 +232,19 @@ TEST_F(VirtualFossilTest, WhileStreamingTheLineIsReadAgainAfterAWait) {
   EXPECT_TRUE(Status().ah() & kDataReady);
 }
 
+// A lost line no longer wakes a wait, so the wait after a status poll found
+// the carrier gone must not block: the program would notice only when it ran
+// out, up to a minute later.
+TEST_F(VirtualFossilTest, TheWaitAfterTheCarrierWentDoesNotBlockOnce) {
+  Open();
+  EXPECT_FALSE(Driver().BeforeWait());
+  ClosePeer();
+  EXPECT_FALSE(Status().al() & kCarrier);
+  EXPECT_EQ(Driver().WaitHandle(), -1);
+  EXPECT_TRUE(Driver().BeforeWait());
+  EXPECT_FALSE(Driver().BeforeWait());
+}
+
 TEST_F(VirtualFossilTest, ReceivedBytesAreReadInOrder) {
   Open();
   EXPECT_FALSE(Status().ah() & kDataReady);

@@ -67,7 +67,10 @@ class FakeFossil final : public FossilDriver {
 
   void Int14(FossilRegisters& regs) override;
   int WaitHandle() const override { return -1; }
-  void BeforeWait() override { ++before_waits; }
+  bool BeforeWait() override {
+    ++before_waits;
+    return false;
+  }
   void SetLineSpeed(std::uint16_t port, std::uint32_t bps) override {
     if (port < ports.size()) ports[port].speed_bps = bps;
   }
