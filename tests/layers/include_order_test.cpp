@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -112,7 +113,7 @@ const fs::path kTop = FIZZ_SOURCE_DIR;
 
 // The quoted includes of a file, found under src/ or tests/ as the build's
 // include paths find them; others (system headers) are left out.
-std::vector<std::string> IncludedFiles(const std::string& file) {
+std::vector<std::string> ReadIncludes(const std::string& file) {
   static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::vector<std::string> found;
   std::ifstream in(kTop / file);
@@ -129,6 +130,15 @@ std::vector<std::string> IncludedFiles(const std::string& file) {
     }
   }
   return found;
+}
+
+// As ReadIncludes, each file read once: the walks from every file of the tree
+// pass through the same headers again and again.
+const std::vector<std::string>& IncludedFiles(const std::string& file) {
+  static std::map<std::string, std::vector<std::string>> known;
+  auto it = known.find(file);
+  if (it == known.end()) it = known.emplace(file, ReadIncludes(file)).first;
+  return it->second;
 }
 
 // Every header the file reaches that it may not, with the header it was
