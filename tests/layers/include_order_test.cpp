@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -195,30 +196,31 @@ TEST(IncludeOrderTest, NoFileReachesALayerAboveItsOwn) {
   }
 }
 
+// No line of the program's sources under src/, but those of the files
+// allowed, matches the pattern.
+void ExpectNoLineUnderSrcMatches(const std::regex& pattern, const std::function<bool(const std::string&)>& allowed) {
+  for (const std::string& file : SourceFiles()) {
+    if (!file.starts_with("src/") || allowed(file)) continue;
+    std::ifstream in(kTop / file);
+    std::string line;
+    while (std::getline(in, line)) EXPECT_FALSE(std::regex_search(line, pattern)) << file << ": " << line;
+  }
+}
+
 // Only the platform talks to the operating system; the layers above it run
 // on its interfaces, so the tests can give them fakes.
 TEST(IncludeOrderTest, OnlyThePlatformIncludesSystemHeaders) {
   static const std::regex kSystemHeader(
       R"re(^\s*#\s*include\s*<(unistd\.h|fcntl\.h|poll\.h|termios\.h|pty\.h|dirent\.h|netdb\.h|signal\.h|csignal|pthread\.h|libtelnet\.h|(n?curses|ncursesw/).*|(sys|arpa|netinet)/.*)>)re");
-  for (const std::string& file : SourceFiles()) {
-    if (!file.starts_with("src/") || file.starts_with("src/platform/")) continue;
-    std::ifstream in(kTop / file);
-    std::string line;
-    while (std::getline(in, line)) {
-      EXPECT_FALSE(std::regex_search(line, kSystemHeader)) << file << ": " << line;
-    }
-  }
+  ExpectNoLineUnderSrcMatches(kSystemHeader, [](const std::string& file) { return file.starts_with("src/platform/"); });
 }
 
 // The game hands each subsystem what it uses, never itself.
 TEST(IncludeOrderTest, OnlyTheGameTakesTheWholeGame) {
   static const std::regex kWholeGame(R"re(\bGame\s*[&*])re");
-  for (const std::string& file : SourceFiles()) {
-    if (!file.starts_with("src/") || file.starts_with("src/game/") || file == "src/main.cpp") continue;
-    std::ifstream in(kTop / file);
-    std::string line;
-    while (std::getline(in, line)) EXPECT_FALSE(std::regex_search(line, kWholeGame)) << file << ": " << line;
-  }
+  ExpectNoLineUnderSrcMatches(kWholeGame, [](const std::string& file) {
+    return file.starts_with("src/game/") || file == "src/main.cpp";
+  });
 }
 
 }  // namespace
