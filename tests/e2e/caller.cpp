@@ -111,9 +111,7 @@ bool Caller::ReadSome(ChildProcess& door, int timeout_ms) {
   std::string bytes(chunk, static_cast<std::size_t>(n));
   if (telnet_) {
     bytes = telnet_->Receive(bytes);
-    // The client's answers to the door's negotiation.
-    const std::string answers = telnet_->TakeOutgoing();
-    if (!answers.empty() && write(fd_, answers.data(), answers.size()) < 0) return true;
+    SendRaw(telnet_->TakeOutgoing());  // the client's answers to the door's negotiation
   }
   received_ += bytes;
   terminal_.Feed(bytes);
