@@ -50,26 +50,15 @@ std::string FileText(const std::string& path) {
   return text.str();
 }
 
-// The number after "name:" in a /proc file of such lines.
-long long Field(const std::string& path, const std::string& name) {
-  std::istringstream lines(FileText(path));
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind(name + ":", 0) == 0) return std::stoll(line.substr(name.size() + 1));
-  }
-  return 0;
-}
-
-std::string Proc(int pid, const char* file) { return "/proc/" + std::to_string(pid) + "/" + file; }
-
 long long CpuNs(int pid) {
   long long ns = 0;
-  std::istringstream(FileText(Proc(pid, "schedstat"))) >> ns;
+  std::istringstream(FileText("/proc/" + std::to_string(pid) + "/schedstat")) >> ns;
   return ns;
 }
 
-long long Wakeups(int pid) { return Field(Proc(pid, "status"), "voluntary_ctxt_switches"); }
+long long Wakeups(int pid) { return testing::ProcField(pid, "status", "voluntary_ctxt_switches"); }
 
-long long WriteCalls(int pid) { return Field(Proc(pid, "io"), "syscw"); }
+long long WriteCalls(int pid) { return testing::ProcField(pid, "io", "syscw"); }
 
 double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -296,7 +285,7 @@ void Season() {
   Row("season: bytes to the caller", std::to_string(stream.size()),
       "visible minimum " + std::to_string(VisibleMinimum(stream)) + " (" +
           Fixed(static_cast<double>(stream.size()) / static_cast<double>(VisibleMinimum(stream)), 2) + "x)");
-  Row("peak resident memory of the door", std::to_string(Field(Proc(visit->Pid(), "status"), "VmHWM")) + " KB",
+  Row("peak resident memory of the door", std::to_string(testing::ProcField(visit->Pid(), "status", "VmHWM")) + " KB",
       "after a season");
 }
 

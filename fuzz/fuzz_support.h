@@ -36,6 +36,16 @@ void Survive(Step&& step) {
   }
 }
 
+// A caller on COM1 with ANSI and the status line on, and time to spare.
+inline void CallerOnTheLine(testing::DoorFixture& f) {
+  DoorState& s = f.door.state;
+  s.LocalMode = false;
+  s.AnsiMode = 1;
+  s.StatusLineOn = true;
+  s.TimeLeft = 10000;
+  f.fake.fossil.ports[0].initialised = true;
+}
+
 // One input as the drop file type_name names, read by GetDorinfo as the
 // start-up reads it (DOOR.SYS in DoorSysMode).
 inline void ReadDropFile(const std::uint8_t* data, std::size_t size, const std::string& type_name) {

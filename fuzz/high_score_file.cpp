@@ -11,14 +11,12 @@
 namespace {
 
 bool Loads(fizz::GameOutput& out, fizz::HighScoreTable& table) {
-  try {
+  bool loaded = false;
+  fizz::fuzzing::Survive([&] {
     table = fizz::LoadHighScores(out);
-    return true;
-  } catch (const fizz::RunTimeError&) {
-    return false;
-  } catch (const fizz::ExitRequest&) {
-    return false;
-  }
+    loaded = true;
+  });
+  return loaded;
 }
 
 }  // namespace

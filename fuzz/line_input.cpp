@@ -14,19 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace fizz;
   if (size < 3) return 0;
   testing::DoorFixture f;
+  fuzzing::CallerOnTheLine(f);
   DoorState& s = f.door.state;
-  s.LocalMode = false;
-  s.AnsiMode = 1;
-  s.StatusLineOn = true;
   s.AcceptAllChars = (data[0] & 1) != 0;
-  s.TimeLeft = 10000;
   s.UserHotKeysOn = true;
   s.SysopHotKeysOn = true;
   s.UserHotKeys[1] = "\x03";
   s.UserHotProcs[1] = [] { EndProgram(exit_reason::kNormal); };
   s.SysopHotKeys[1] = std::string{'\0', '\x43'};  // F9
   s.SysopHotProcs[1] = [] { EndProgram(exit_reason::kForcedExit); };
-  f.fake.fossil.ports[0].initialised = true;
   bool local = false;
   for (std::size_t i = 3; i < size; ++i) {
     if (data[i] == 0xFF) {

@@ -10,11 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace fizz;
   fuzzing::GameDirectory().Write("SCREEN.ASC", fuzzing::AsText(data, size));
   testing::DoorFixture f;
-  f.door.state.LocalMode = false;
-  f.door.state.AnsiMode = 1;
-  f.door.state.StatusLineOn = true;
-  f.door.state.TimeLeft = 10000;
-  f.fake.fossil.ports[0].initialised = true;
+  fuzzing::CallerOnTheLine(f);
   fuzzing::Survive([&] { f.door.DoorShowFile("SCREEN.ASC"); });
   ScreenMemory caller_screen;
   AnsiInterpreter caller(caller_screen, AnsiInterpreter::Profile::BbsTerminal);

@@ -122,12 +122,7 @@ class ScriptedCaller {
 
  private:
   bool Shows(const Place& place) const {
-    const int first = place.row == 0 ? 1 : place.row;
-    const int last = place.row == 0 ? kScreenRows : place.row;
-    for (int row = first; row <= last; ++row) {
-      if (terminal_.Row(row).find(place.text) != std::string::npos) return true;
-    }
-    return false;
+    return place.row == 0 ? terminal_.Shows(place.text) : terminal_.RowShows(place.row, place.text);
   }
 
   FakeFossil::Port& line_;

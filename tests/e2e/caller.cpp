@@ -111,9 +111,7 @@ bool Caller::ReadSome(ChildProcess& door, int timeout_ms) {
   std::string bytes(chunk, static_cast<std::size_t>(n));
   if (telnet_) {
     bytes = telnet_->Receive(bytes);
-    // The client's answers to the door's negotiation.
-    const std::string answers = telnet_->TakeOutgoing();
-    if (!answers.empty() && write(fd_, answers.data(), answers.size()) < 0) return true;
+    SendRaw(telnet_->TakeOutgoing());  // the client's answers to the door's negotiation
   }
   received_ += bytes;
   terminal_.Feed(bytes);
@@ -136,7 +134,7 @@ bool Caller::WaitFor(const std::string& text, ChildProcess& door) {
 }
 
 bool Caller::WaitForRow(int row, const std::string& text, ChildProcess& door) {
-  return WaitUntil([&] { return terminal_.Row(row).find(text) != std::string::npos; }, door);
+  return WaitUntil([&] { return terminal_.RowShows(row, text); }, door);
 }
 
 bool Caller::WaitUntil(const std::function<bool()>& shown, ChildProcess& door) {
@@ -163,19 +161,6 @@ bool Caller::WaitForQuiet(ChildProcess& door, std::chrono::milliseconds quiet, s
 void Caller::Hangs() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
-}
-
-bool Caller::Shows(const std::string& text) const {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    if (terminal_.Row(row).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
-std::string Caller::Screen() const {
-  std::string rows;
-  for (int row = 1; row <= kScreenRows; ++row) rows += terminal_.Row(row) + "\n";
-  return rows;
 }
 
 }  // namespace fizz::testing

@@ -71,8 +71,8 @@ class Caller {
   void Hangs();  // closes the caller's end
   int Fd() const { return fd_; }
 
-  bool Shows(const std::string& text) const;
-  std::string Screen() const;
+  bool Shows(const std::string& text) const { return terminal_.Shows(text); }
+  std::string Screen() const { return terminal_.Text(); }
   const ScreenMemory& Cells() const { return terminal_.Screen(); }
   const std::string& Received() const { return received_; }
 

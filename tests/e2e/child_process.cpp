@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <fstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -165,6 +166,14 @@ void ChildProcess::Kill() {
   int status = 0;
   waitpid(pid_, &status, 0);
   status_ = status;
+}
+
+long long ProcField(int pid, const std::string& file, const std::string& name) {
+  std::ifstream lines("/proc/" + std::to_string(pid) + "/" + file);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(name + ":")) return std::stoll(line.substr(name.size() + 1));
+  }
+  return 0;
 }
 
 }  // namespace fizz::testing

@@ -59,4 +59,8 @@ class ChildProcess {
   std::optional<int> status_;
 };
 
+// A figure the kernel keeps for a running process: the number after "name:"
+// in /proc/PID/file (status, io); 0 when there is none.
+long long ProcField(int pid, const std::string& file, const std::string& name);
+
 }  // namespace fizz::testing

@@ -98,9 +98,8 @@ LineVisit::LineVisit(Kind kind, const CallerTerminal& terminal) : kind_(kind) {
   if (kind == Kind::LoopbackTcp) caller_fd = listener_.Accept();
   std::unique_ptr<TelnetClient> telnet;
   if (SpeaksTelnet(kind)) telnet = std::make_unique<TelnetClient>(terminal.terminal_type);
-  const bool telnet_on = telnet != nullptr;
   caller_ = std::make_unique<Caller>(caller_fd, std::move(telnet), terminal.reads, terminal.answers_reports);
-  if (telnet_on) {
+  if (caller_->Telnet() != nullptr) {
     opening_ = caller_->Telnet()->Opening();
     caller_->SendRaw(opening_);
   }

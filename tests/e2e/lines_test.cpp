@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -140,14 +139,7 @@ TEST(CarrierOnPipes, EndOfStandardInputIsCarrierLost) {
   EXPECT_NE(game.dir.Read("PROG_ERR.LOG").find("\r\nCarrier Lost\r\n"), std::string::npos);
 }
 
-std::size_t PeakMemoryKb(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with("VmHWM:")) return std::stoul(line.substr(6));
-  }
-  return 0;
-}
+long long PeakMemoryKb(int pid) { return ProcField(pid, "status", "VmHWM"); }
 
 // Whatever a caller's client sends, the door goes on and still answers:
 // every byte value raw on the wire, broken and endless telnet sequences, an
@@ -160,7 +152,7 @@ TEST(BadInputOnTheLine, NoCrashNoHangAndTheDoorStillAnswers) {
   ASSERT_TRUE(visit.WaitFor(kAnyKey)) << caller.Screen();
   caller.Type(" ");
   ASSERT_TRUE(visit.WaitFor("Your choice:")) << caller.Screen();
-  const std::size_t before_kb = PeakMemoryKb(visit.door().Pid());
+  const long long before_kb = PeakMemoryKb(visit.door().Pid());
 
   std::string every_byte;
   for (int b = 0; b < 256; ++b) {
@@ -173,7 +165,7 @@ TEST(BadInputOnTheLine, NoCrashNoHangAndTheDoorStillAnswers) {
   caller.Flood(std::string(1 << 20, 'x'), visit.door());
   // The door works through what it was sent (a bell for each refused key).
   ASSERT_TRUE(caller.WaitForQuiet(visit.door(), 1s, 240s));
-  const std::size_t after_kb = PeakMemoryKb(visit.door().Pid());
+  const long long after_kb = PeakMemoryKb(visit.door().Pid());
 
   caller.Type("\x03");
   ASSERT_TRUE(visit.WaitFor("Quick Exit has been activated..")) << caller.Screen();

@@ -63,12 +63,16 @@ DoorOnRecordSockets::~DoorOnRecordSockets() {
   close(local_fd_);
 }
 
+void DoorOnRecordSockets::ReadBoth(int caller_timeout_ms) {
+  ReadRecord(caller_fd_, caller, caller_timeout_ms);
+  ReadRecord(local_fd_, local, 0);
+}
+
 bool DoorOnRecordSockets::ReadPast(const std::string& text) {
   const Steady::time_point deadline = Steady::now() + std::chrono::seconds(15);
   while (caller.bytes.find(text) == std::string::npos || local.bytes.find(text) == std::string::npos) {
     if (Steady::now() > deadline) return false;
-    ReadRecord(caller_fd_, caller, 10);
-    ReadRecord(local_fd_, local, 0);
+    ReadBoth(10);
   }
   seen_at = Steady::now();
   ReadUntilQuiet();
@@ -78,8 +82,7 @@ bool DoorOnRecordSockets::ReadPast(const std::string& text) {
 void DoorOnRecordSockets::ReadUntilQuiet() {
   for (int quiet = 0; quiet < 30;) {
     const std::size_t before = caller.bytes.size() + local.bytes.size();
-    ReadRecord(caller_fd_, caller, 10);
-    ReadRecord(local_fd_, local, 0);
+    ReadBoth(10);
     quiet = caller.bytes.size() + local.bytes.size() == before ? quiet + 1 : 0;
   }
 }
@@ -91,8 +94,7 @@ void DoorOnRecordSockets::CallerTypes(std::string_view keys) {
   for (const char key : keys) {
     while (send(caller_fd_, &key, 1, MSG_DONTWAIT) != 1) {
       if (errno != EAGAIN && errno != EWOULDBLOCK) throw std::runtime_error("send failed");
-      ReadRecord(caller_fd_, caller, 1);
-      ReadRecord(local_fd_, local, 0);
+      ReadBoth(1);
     }
   }
 }

@@ -37,6 +37,9 @@ class DoorOnRecordSockets {
   std::chrono::steady_clock::time_point seen_at{};  // when both sides had the text
 
  private:
+  // A record from each side, waiting for the caller's up to the given time.
+  void ReadBoth(int caller_timeout_ms);
+
   int pid_ = -1;
   int caller_fd_ = -1;
   int local_fd_ = -1;

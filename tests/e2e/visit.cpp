@@ -15,7 +15,7 @@ std::vector<std::string> WithBinary(std::vector<std::string> arguments) {
 
 Visit::Visit(const GameDir& game, const std::vector<std::string>& arguments,
              const std::map<std::string, std::string>& settings, AnsiInterpreter::Profile profile)
-    : child_(game.dir.path(), WithBinary(arguments), settings), console_(screen_, profile) {}
+    : child_(game.dir.path(), WithBinary(arguments), settings), screen_(profile, ModelTerminal::Reads::Cp437, false) {}
 
 bool Visit::WaitUntil(const std::function<bool()>& condition) {
   return child_.ReadUntil([&] { return Render(), condition(); }, 15s);
@@ -45,26 +45,9 @@ std::optional<int> Visit::Finish() {
   return code;
 }
 
-bool Visit::Shows(const std::string& text) const {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    if (RowShows(row, text)) return true;
-  }
-  return false;
-}
-
-bool Visit::RowShows(int row, const std::string& text) const {
-  return Row(row).find(text) != std::string::npos;
-}
-
-std::string Visit::Screen() const {
-  std::string rows;
-  for (int row = 1; row <= kScreenRows; ++row) rows += Row(row) + "\n";
-  return rows;
-}
-
 void Visit::Render() {
   const std::string& output = child_.Output();
-  console_.Feed(std::string_view(output).substr(fed_));
+  screen_.Feed(std::string_view(output).substr(fed_));
   fed_ = output.size();
 }
 

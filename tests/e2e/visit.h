@@ -10,8 +10,8 @@
 
 #include "e2e/child_process.h"
 #include "platform/ansi_interpreter.h"
-#include "platform/screen_memory.h"
 #include "support/game_dir.h"
+#include "support/model_terminal.h"
 
 namespace fizz::testing {
 
@@ -36,10 +36,10 @@ class Visit {
 
   std::optional<int> Finish();  // closes the keys and waits for the exit code
 
-  std::string Row(int row) const { return screen_.RowText(row); }
-  bool Shows(const std::string& text) const;
-  bool RowShows(int row, const std::string& text) const;
-  std::string Screen() const;
+  std::string Row(int row) const { return screen_.Row(row); }
+  bool Shows(const std::string& text) const { return screen_.Shows(text); }
+  bool RowShows(int row, const std::string& text) const { return screen_.RowShows(row, text); }
+  std::string Screen() const { return screen_.Text(); }
   const std::string& Output() const { return child_.Output(); }  // every byte read so far
   int Pid() const { return child_.Pid(); }
   ChildProcess& Door() { return child_; }  // for a caller on a line of its own
@@ -48,8 +48,7 @@ class Visit {
   void Render();
 
   ChildProcess child_;
-  ScreenMemory screen_;
-  AnsiInterpreter console_;
+  ModelTerminal screen_;
   std::size_t fed_ = 0;
 };
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -112,7 +114,7 @@ const fs::path kTop = FIZZ_SOURCE_DIR;
 
 // The quoted includes of a file, found under src/ or tests/ as the build's
 // include paths find them; others (system headers) are left out.
-std::vector<std::string> IncludedFiles(const std::string& file) {
+std::vector<std::string> ReadIncludes(const std::string& file) {
   static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::vector<std::string> found;
   std::ifstream in(kTop / file);
@@ -129,6 +131,15 @@ std::vector<std::string> IncludedFiles(const std::string& file) {
     }
   }
   return found;
+}
+
+// As ReadIncludes, each file read once: the walks from every file of the tree
+// pass through the same headers again and again.
+const std::vector<std::string>& IncludedFiles(const std::string& file) {
+  static std::map<std::string, std::vector<std::string>> known;
+  auto it = known.find(file);
+  if (it == known.end()) it = known.emplace(file, ReadIncludes(file)).first;
+  return it->second;
 }
 
 // Every header the file reaches that it may not, with the header it was
@@ -185,30 +196,31 @@ TEST(IncludeOrderTest, NoFileReachesALayerAboveItsOwn) {
   }
 }
 
+// No line of the program's sources under src/, but those of the files
+// allowed, matches the pattern.
+void ExpectNoLineUnderSrcMatches(const std::regex& pattern, const std::function<bool(const std::string&)>& allowed) {
+  for (const std::string& file : SourceFiles()) {
+    if (!file.starts_with("src/") || allowed(file)) continue;
+    std::ifstream in(kTop / file);
+    std::string line;
+    while (std::getline(in, line)) EXPECT_FALSE(std::regex_search(line, pattern)) << file << ": " << line;
+  }
+}
+
 // Only the platform talks to the operating system; the layers above it run
 // on its interfaces, so the tests can give them fakes.
 TEST(IncludeOrderTest, OnlyThePlatformIncludesSystemHeaders) {
   static const std::regex kSystemHeader(
       R"re(^\s*#\s*include\s*<(unistd\.h|fcntl\.h|poll\.h|termios\.h|pty\.h|dirent\.h|netdb\.h|signal\.h|csignal|pthread\.h|libtelnet\.h|(n?curses|ncursesw/).*|(sys|arpa|netinet)/.*)>)re");
-  for (const std::string& file : SourceFiles()) {
-    if (!file.starts_with("src/") || file.starts_with("src/platform/")) continue;
-    std::ifstream in(kTop / file);
-    std::string line;
-    while (std::getline(in, line)) {
-      EXPECT_FALSE(std::regex_search(line, kSystemHeader)) << file << ": " << line;
-    }
-  }
+  ExpectNoLineUnderSrcMatches(kSystemHeader, [](const std::string& file) { return file.starts_with("src/platform/"); });
 }
 
 // The game hands each subsystem what it uses, never itself.
 TEST(IncludeOrderTest, OnlyTheGameTakesTheWholeGame) {
   static const std::regex kWholeGame(R"re(\bGame\s*[&*])re");
-  for (const std::string& file : SourceFiles()) {
-    if (!file.starts_with("src/") || file.starts_with("src/game/") || file == "src/main.cpp") continue;
-    std::ifstream in(kTop / file);
-    std::string line;
-    while (std::getline(in, line)) EXPECT_FALSE(std::regex_search(line, kWholeGame)) << file << ": " << line;
-  }
+  ExpectNoLineUnderSrcMatches(kWholeGame, [](const std::string& file) {
+    return file.starts_with("src/game/") || file == "src/main.cpp";
+  });
 }
 
 }  // namespace

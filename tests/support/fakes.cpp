@@ -71,22 +71,21 @@ void FakeFossil::Int14(FossilRegisters& regs) {
 }
 
 void FakeWaiter::WaitForInput(int timeout_ms) {
-  if (Ready()) return;
-  if (on_idle) {
-    on_idle();
-    if (Ready()) return;
-  }
+  if (ReadyAfter(on_idle)) return;
   idle_ms += timeout_ms;
   clock_.Advance(timeout_ms);
 }
 
 void FakeWaiter::Pause(int timeout_ms) {
-  if (Ready()) return;
-  if (on_pause) {
-    on_pause();
-    if (Ready()) return;
-  }
+  if (ReadyAfter(on_pause)) return;
   clock_.Delay(timeout_ms);
+}
+
+bool FakeWaiter::ReadyAfter(const std::function<void()>& hook) const {
+  if (Ready()) return true;
+  if (!hook) return false;
+  hook();
+  return Ready();
 }
 
 std::optional<std::string> FakeEnvironment::Get(const std::string& name) const {

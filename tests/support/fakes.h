@@ -104,6 +104,8 @@ class FakeWaiter final : public InputWaiter {
   FakeFossil& fossil_;
 
   bool Ready() const { return keyboard_.KeyPressed() || fossil_.HasInput(); }
+  // Ready now, or once the hook (when there is one) has had its turn.
+  bool ReadyAfter(const std::function<void()>& hook) const;
 };
 
 class FakeEnvironment final : public Environment {

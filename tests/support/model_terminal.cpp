@@ -33,6 +33,19 @@ std::string ModelTerminal::TakeAnswers() {
   return answers;
 }
 
+bool ModelTerminal::Shows(const std::string& text) const {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (RowShows(row, text)) return true;
+  }
+  return false;
+}
+
+std::string ModelTerminal::Text() const {
+  std::string rows;
+  for (int row = 1; row <= kScreenRows; ++row) rows += Row(row) + "\n";
+  return rows;
+}
+
 // Enough of UTF-8 for what a door sends: one- to three-byte characters.
 void ModelTerminal::FeedUtf8(std::uint8_t byte) {
   if (continuations_left_ > 0 && (byte & 0xC0) == 0x80) {

@@ -26,6 +26,9 @@ class ModelTerminal {
 
   const ScreenMemory& Screen() const { return screen_; }
   std::string Row(int row) const { return screen_.RowText(row); }
+  bool RowShows(int row, const std::string& text) const { return Row(row).find(text) != std::string::npos; }
+  bool Shows(const std::string& text) const;  // on any row
+  std::string Text() const;                    // every row, each ended by a newline
   int CursorRow() const { return interpreter_.Row(); }
   int CursorColumn() const { return interpreter_.Column(); }
 
