@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "common/game_output.h"
 #include "door/door.h"
 #include "door/run_visit.h"
 #include "game/check.h"
 #include "game/game.h"
 #include "game/source_files.h"
+#include "league/league_commands.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
@@ -61,6 +63,12 @@ int Check(const fizz::CommandLine& command) {
   fizz::Platform platform{clock, random, environment, *fossil, console, waiter, signals, hardware};
 
   fizz::Door door(platform);
+  if (command.league) {
+    fizz::GameOutput out(door);
+    const fizz::league::CommandReport report = fizz::league::MergeLeague(out, *command.league, system_clock.Now());
+    fizz::WriteAllBytes(1, report.text);
+    return report.exit_code;
+  }
   const fizz::CheckReport report = fizz::CheckSetUp(door, command.arguments);
   fizz::WriteAllBytes(1, report.text);
   return report.exit_code;
@@ -80,6 +88,11 @@ int main(int argc, char** argv) {
     std::cerr << argv[0] << ": " << *command.error << "\n" << fizz::CommandLineHelp(argv[0]);
     command.arguments.resize(1);
   }
-  if (command.check) return Check(command);
+  if (command.leagueKey) {
+    const fizz::league::CommandReport report = fizz::league::MakeLeagueKey(*command.leagueKey);
+    fizz::WriteAllBytes(1, report.text);
+    return report.exit_code;
+  }
+  if (command.check || command.league) return Check(command);
   return Visit(command);
 }

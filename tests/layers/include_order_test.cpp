@@ -29,8 +29,8 @@ struct Layer {
 
 // Bottom up. Folders on one level may not use each other.
 constexpr Layer kLayers[] = {
-    {"platform", 0}, {"door", 1},  {"common", 2}, {"dropfile", 3},
-    {"exit", 3},     {"scores", 3}, {"game", 4},  {"main", 5},
+    {"platform", 0}, {"door", 1},   {"common", 2}, {"dropfile", 3}, {"exit", 3},
+    {"scores", 3},   {"league", 4}, {"game", 5},   {"main", 6},
 };
 
 std::optional<Layer> LayerNamed(std::string_view folder) {
@@ -104,6 +104,10 @@ TEST(IncludeOrderTest, EachLayerUsesOnlyItsOwnAndTheLowerOnes) {
       {"fuzz/door_sys.cpp", "src/game/game.h", true},
       {"tests/game/entry_test.cpp", "tests/e2e/visit.h", false},
       {"src/game/game.cpp", "tools/pictures.cpp", false},
+      {"src/league/packet.cpp", "src/scores/high_score_table.h", true},
+      {"src/league/packet.cpp", "src/game/game.h", false},
+      {"src/scores/ranking.cpp", "src/league/packet.h", false},
+      {"src/game/menu.cpp", "src/league/league.h", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MayInclude(c.file, c.header), c.allowed) << c.file << " -> " << c.header;
@@ -211,7 +215,7 @@ void ExpectNoLineUnderSrcMatches(const std::regex& pattern, const std::function<
 // on its interfaces, so the tests can give them fakes.
 TEST(IncludeOrderTest, OnlyThePlatformIncludesSystemHeaders) {
   static const std::regex kSystemHeader(
-      R"re(^\s*#\s*include\s*<(unistd\.h|fcntl\.h|poll\.h|termios\.h|pty\.h|dirent\.h|netdb\.h|signal\.h|csignal|pthread\.h|libtelnet\.h|(n?curses|ncursesw/).*|(sys|arpa|netinet)/.*)>)re");
+      R"re(^\s*#\s*include\s*<(unistd\.h|fcntl\.h|poll\.h|termios\.h|pty\.h|dirent\.h|netdb\.h|signal\.h|csignal|pthread\.h|libtelnet\.h|sodium\.h|(n?curses|ncursesw/).*|(sys|arpa|netinet)/.*)>)re");
   ExpectNoLineUnderSrcMatches(kSystemHeader, [](const std::string& file) { return file.starts_with("src/platform/"); });
 }
 
