@@ -58,6 +58,9 @@ class SeasonPlayer {
  public:
   explicit SeasonPlayer(Visit& visit) : visit_(visit) {}
   bool Answer(const std::string& prompt, const std::string& keys);
+  // From the first week's sugar to the game-end message: ten glasses bought
+  // in the first week and sold at 50 cents, nothing bought after.
+  bool PlayTenGlasses();
   int News() const { return news_; }
 
  private:
