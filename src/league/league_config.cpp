@@ -53,6 +53,7 @@ class Reader {
     if (key == "KEY") return Path(values, config_.keyFile);
     if (key == "MEMBER") return AddMember(values);
     if (key == "BULLETINS") return Bulletins(values);
+    if (key == "HUB") return Hub(values);
     return "unknown keyword " + std::string(keyword);
   }
 
@@ -115,6 +116,11 @@ class Reader {
     return {};
   }
 
+  std::string Hub(std::string_view values) {
+    config_.hub = ParseFtnAddress(values);
+    return config_.hub ? "" : "Hub needs an address zone:net/node[.point]";
+  }
+
   std::string Bulletins(std::string_view values) {
     const auto [text, ansi] = FirstWord(values);
     if (text.empty() || ansi.empty() || FirstWord(ansi).second.size() > 0) return "Bulletins needs two paths";
@@ -151,6 +157,13 @@ const Member* MemberAt(const LeagueConfig& config, const FtnAddress& address) {
     if (member.address == address) return &member;
   }
   return nullptr;
+}
+
+std::vector<FtnAddress> SendsTo(const LeagueConfig& config) {
+  if (config.hub) return {*config.hub};
+  std::vector<FtnAddress> to;
+  for (const Member& member : config.members) to.push_back(member.address);
+  return to;
 }
 
 std::string KeyFileText(const signing::Seed& seed) { return HexText(seed) + "\n"; }

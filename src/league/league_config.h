@@ -36,6 +36,9 @@ struct LeagueConfig {
   std::string inbound;
   std::string keyFile;
   std::vector<Member> members;  // this board left out
+  // With a hub the standing goes to the hub alone, which hands it on to the
+  // members (a file echo); without one, to every member.
+  std::optional<FtnAddress> hub;
   std::string textBulletin;     // empty: none
   std::string ansiBulletin;
 };
@@ -50,6 +53,8 @@ struct ConfigError {
 std::variant<LeagueConfig, ConfigError> ParseLeagueConfig(std::string_view text);
 
 const Member* MemberAt(const LeagueConfig& config, const FtnAddress& address);
+// The boards this board's standing is attached to.
+std::vector<FtnAddress> SendsTo(const LeagueConfig& config);
 
 // The secret key file: the seed as 64 hex digits on one line.
 std::string KeyFileText(const signing::Seed& seed);

@@ -77,10 +77,10 @@ void RemoveOlderCopies(const std::string& folder, const std::string& newest) {
 // Names the copy in the member's attach list while holding its busy flag,
 // as every BSO program does; a flag already up is the mailer (or another
 // node) at work: the next save attaches a newer copy.
-void Attach(const LeagueConfig& config, const Member& member, const std::string& folder, const std::string& name,
+void Attach(const LeagueConfig& config, const FtnAddress& board, const std::string& folder, const std::string& name,
             std::vector<std::string>& notes) {
-  const BsoNames bso = BsoFor(config.outbound, config.board.zone, member.address);
-  const std::string to = AddressText(member.address);
+  const BsoNames bso = BsoFor(config.outbound, config.board.zone, board);
+  const std::string to = AddressText(board);
   int error = files::MakeDirectories(bso.dir);
   if (error == 0) error = files::CreateNewFile(bso.bsy, "", 0644);
   if (error == files::kFileExists) {
@@ -156,15 +156,15 @@ std::vector<std::string> SendStanding(GameOutput& out, const LeagueConfig& confi
                     StandingEntries(LoadHighScores(out))};
   const std::string packet = SignedPacket(standing, *seed);
   const std::string name = SpoolName(config.board, standing.sequence);
-  for (const Member& member : config.members) {
-    const std::string folder = MemberSpoolFolder(member.address);
+  for (const FtnAddress& to : SendsTo(config)) {
+    const std::string folder = MemberSpoolFolder(to);
     int error = files::MakeDirectories(folder);
     if (error == 0) error = files::ReplaceFile(Join(folder, name), packet);
     if (error != 0) {
       notes.push_back(ErrorNote("the spool folder " + folder + " cannot be written", error));
       continue;
     }
-    Attach(config, member, folder, name, notes);
+    Attach(config, to, folder, name, notes);
   }
   file->sent = standing.sequence;
   if (SaveLeagueFile(*file, notes)) PublishLeague(out, config, *file, now, notes);

@@ -30,7 +30,8 @@ TEST(LeagueConfigTest, ReadsEveryKeywordInAnyCase) {
       "Key /etc/fizz/alpha.key\r\n"
       "Member 1:1/1 " + std::string(64, 'b') + " Alpha BBS\r\n"
       "Member 2:5020/7.3 " + kBravoKey + " Bravo\r\n"
-      "Bulletins /bbs/league.txt /bbs/league.ans\r\n";
+      "Bulletins /bbs/league.txt /bbs/league.ans\r\n"
+      "Hub 1:1/100\r\n";
   const auto parsed = league::ParseLeagueConfig(text);
   ASSERT_TRUE(std::holds_alternative<league::LeagueConfig>(parsed)) << std::get<league::ConfigError>(parsed).text;
   const league::LeagueConfig& config = std::get<league::LeagueConfig>(parsed);
@@ -47,6 +48,10 @@ TEST(LeagueConfigTest, ReadsEveryKeywordInAnyCase) {
   EXPECT_EQ(config.members[0].name, "Bravo");
   EXPECT_EQ(config.textBulletin, "/bbs/league.txt");
   EXPECT_EQ(config.ansiBulletin, "/bbs/league.ans");
+  EXPECT_EQ(league::SendsTo(config), (std::vector<FtnAddress>{{1, 1, 100, 0}}));
+  league::LeagueConfig mesh = config;
+  mesh.hub.reset();
+  EXPECT_EQ(league::SendsTo(mesh), (std::vector<FtnAddress>{{2, 5020, 7, 3}}));
 }
 
 TEST(LeagueConfigTest, SaysWhatIsWrongAndOnWhichLine) {
@@ -64,6 +69,7 @@ TEST(LeagueConfigTest, SaysWhatIsWrongAndOnWhichLine) {
       {base + "Member 1:1/2 " + kBravoKey + " Bravo\nMember 1:1/2 " + kBravoKey + " Bravo\n",
        "line 7: Member 1:1/2 is listed twice"},
       {base + "Bulletins only-one\n", "line 6: Bulletins needs two paths"},
+      {base + "Hub somewhere\n", "line 6: Hub needs an address zone:net/node[.point]"},
       {"League FIZZ Fizz\nBoard 1:1/1 Alpha\nOutbound o\nInbound i\n", "no KEY line"},
   };
   for (const auto& c : cases) {

@@ -92,6 +92,16 @@ TEST(SendTest, ABusyMemberGetsTheStandingAtTheNextSave) {
   EXPECT_NE(f.dir.Read("outb/00010002.flo").find(newest), std::string::npos);
 }
 
+TEST(SendTest, WithAHubOnlyTheHubGetsTheStanding) {
+  LeagueFixture f;
+  f.config.hub = league::FtnAddress{1, 1, 100, 0};
+  SaveTableWith(f, "Jane Doe", 1221);
+  EXPECT_TRUE(league::SendStanding(f.out, f.config, f.now).empty());
+  EXPECT_TRUE(f.dir.Exists("outb/00010064.flo"));
+  EXPECT_FALSE(f.dir.Exists("outb/00010002.flo"));
+  EXPECT_FALSE(f.dir.Exists("league/spool/1.1.2.0"));
+}
+
 TEST(SendTest, WithoutItsKeyTheBoardSendsNothing) {
   LeagueFixture f;
   f.config.keyFile = "missing.key";
