@@ -5,6 +5,7 @@
 #include "common/game_output.h"
 #include "door/door.h"
 #include "door/pc_colours.h"
+#include "scores/high_scores.h"
 
 namespace fizz::league {
 
@@ -89,13 +90,7 @@ void ShowLeagueTable(Door& door, GameOutput& out, const LeagueConfig& config, co
     WriteAt(door, out, row, kMoneyColumn, Fitted("$" + MoneyText(entry.money), kDateColumn - kMoneyColumn - 1));
     WriteAt(door, out, row, kDateColumn, entry.date);
   }
-  out.GameWriteLn(" ");
-  out.GameWriteLn(" ");
-  out.textColor = kLightGreen;
-  out.GameWriteLn("  " + rule);
-  out.WriteAnyKeyPrompt();
-  out.textColor = kWhite;
-  door.DoorGetKey();
+  CloseTableScreen(door, out);
 }
 
 std::string LeagueBulletinText(const LeagueConfig& config, const std::vector<LeagueEntry>& table, BulletinStyle style) {

@@ -41,6 +41,9 @@ bool RankScore(const Door& door, HighScoreTable& table, Cents money, const Today
 void GameOverMessage(Door& door, GameOutput& out, const HighScoreTable& table, bool newHighScore);
 
 void ShowHighScores(Door& door, GameOutput& out, const HighScoreTable& table);
+// The foot of a table's screen, after its last row: the rule, the any-key
+// prompt and the key.
+void CloseTableScreen(Door& door, GameOutput& out);
 void WriteBulletins(GameOutput& out, const HighScoreTable& table, const BulletinSettings& bulletins);
 
 // The steps that touch the file, each under the table's exclusive lock so no

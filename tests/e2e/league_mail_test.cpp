@@ -131,7 +131,7 @@ void PlayASeasonOn(const Board& a) {
   EXPECT_EQ(visit.Finish(), 0) << visit.Screen();
 }
 
-TEST(LeagueVisitTest, AStandingTravelsByBinkdAndShowsOnTheOtherBoard) {
+TEST(LeagueMailTest, AStandingTravelsByBinkdAndShowsOnTheOtherBoard) {
   if (!fs::exists(kBinkd)) GTEST_SKIP() << "needs binkd (./fizz test installs it)";
   Board a("1:1/1", "Alpha BBS");
   Board b("1:1/2", "Bravo BBS");
