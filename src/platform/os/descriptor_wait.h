@@ -1,6 +1,6 @@
 #pragma once
 
-// One descriptor's wait inside the platform: internal to the platform layer.
+// One descriptor's wait, for the wings of the platform (the line, the driver).
 namespace fizz {
 
 enum class Wait { Ready, TimedOut, Interrupted };
