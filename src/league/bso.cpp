@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "league/text_fields.h"
-#include "platform/ascii.h"
+#include "platform/os/ascii.h"
 
 namespace fizz::league {
 

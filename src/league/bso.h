@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "league/ftn_address.h"
-#include "platform/clock.h"
+#include "platform/os/clock.h"
 
 namespace fizz::league {
 

@@ -7,7 +7,7 @@
 
 #include "league/league_config.h"
 #include "league/league_table.h"
-#include "platform/clock.h"
+#include "platform/os/clock.h"
 
 namespace fizz {
 class GameOutput;

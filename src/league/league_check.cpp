@@ -7,7 +7,7 @@
 #include "league/bso.h"
 #include "league/league.h"
 #include "league/text_fields.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 
 namespace fizz::league {
 

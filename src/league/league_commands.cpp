@@ -5,7 +5,7 @@
 #include "door/program_end.h"
 #include "league/league.h"
 #include "league/league_commands.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 
 namespace fizz::league {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "league/ftn_address.h"
-#include "platform/signing.h"
+#include "platform/os/signing.h"
 
 namespace fizz::league {
 

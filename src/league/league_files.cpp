@@ -10,7 +10,7 @@
 #include "league/league.h"
 #include "league/league_file.h"
 #include "league/packet.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 #include "scores/high_scores.h"
 
 namespace fizz::league {

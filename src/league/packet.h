@@ -9,7 +9,7 @@
 #include "league/league_config.h"
 #include "league/league_file.h"
 #include "league/standing.h"
-#include "platform/signing.h"
+#include "platform/os/signing.h"
 
 namespace fizz::league {
 

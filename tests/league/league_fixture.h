@@ -5,8 +5,8 @@
 
 #include "league/league_config.h"
 #include "league/packet.h"
-#include "platform/clock.h"
-#include "platform/signing.h"
+#include "platform/os/clock.h"
+#include "platform/os/signing.h"
 #include "scores/scores_fixture.h"
 
 namespace fizz::testing {

@@ -10,7 +10,7 @@
 #include "league/league_file.h"
 #include "league/packet.h"
 #include "league_fixture.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 #include "scores/high_scores.h"
 
 namespace fizz::testing {

@@ -1,4 +1,4 @@
-#include "platform/signing.h"
+#include "platform/os/signing.h"
 
 #include <gtest/gtest.h>
 
