@@ -1,5 +1,4 @@
-// What `fizzwell --check`, `fizzwell --league` and `fizzwell --league-key`
-// say about the league.
+// What `fizzwell --check` says about the league.
 #include <optional>
 #include <string>
 #include <vector>

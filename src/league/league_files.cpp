@@ -173,8 +173,9 @@ std::vector<std::string> SendStanding(GameOutput& out, const LeagueConfig& confi
 
 Received ReceivePackets(GameOutput& out, const LeagueConfig& config, const ClockReading& now) {
   Received received;
-  const std::vector<std::string> waiting = WaitingPackets(config);
-  if (waiting.empty()) return received;
+  // Most visits find nothing: they list the inbound without taking the lock,
+  // and list it again under the lock when there is something.
+  if (WaitingPackets(config).empty()) return received;
   files::ExclusiveLock lock(kLeagueLock);
   std::optional<LeagueFile> file = ReadLeagueFile(received.notes);
   if (!file) return received;

@@ -116,11 +116,7 @@ struct Board {
 // Board A's caller plays a season that enters A's empty table, and leaves.
 void PlayASeasonOn(const Board& a) {
   Visit visit(a.game, {"fizzwell.cfg"});
-  ASSERT_TRUE(visit.WaitFor("Do you have ANSI.SYS installed")) << visit.Screen();
-  visit.Keys("Y\r");
-  ASSERT_TRUE(visit.WaitFor("Press [ANY KEY] to continue..")) << visit.Screen();
-  visit.Keys(" ");
-  ASSERT_TRUE(visit.WaitFor("Your choice:")) << visit.Screen();
+  ASSERT_TRUE(visit.ToTheMenu()) << visit.Screen();
   visit.Keys("1");
   SeasonPlayer player(visit);
   ASSERT_TRUE(player.PlayTenGlasses()) << visit.Screen();
@@ -196,11 +192,7 @@ TEST(LeagueMailTest, AStandingTravelsByBinkdAndShowsOnTheOtherBoard) {
 
   // B's caller: the local table at choice 3 (B's own, empty), then the league's.
   Visit visit(b.game, {"fizzwell.cfg"}, {}, AnsiInterpreter::Profile::BbsTerminal);
-  ASSERT_TRUE(visit.WaitFor("Do you have ANSI.SYS installed")) << visit.Screen();
-  visit.Keys("Y\r");
-  ASSERT_TRUE(visit.WaitFor("Press [ANY KEY] to continue..")) << visit.Screen();
-  visit.Keys(" ");
-  ASSERT_TRUE(visit.WaitFor("Your choice:")) << visit.Screen();
+  ASSERT_TRUE(visit.ToTheMenu()) << visit.Screen();
   visit.Keys("3");
   ASSERT_TRUE(visit.WaitForRow(2, "- Highscores for The Fizzwell Stand -")) << visit.Screen();
   ASSERT_TRUE(visit.WaitForRow(19, "Press [ANY KEY] to continue..")) << visit.Screen();

@@ -29,6 +29,14 @@ bool Visit::WaitForRow(int row, const std::string& text) {
   return WaitUntil([&] { return RowShows(row, text); });
 }
 
+bool Visit::ToTheMenu() {
+  if (!WaitFor("Do you have ANSI.SYS installed")) return false;
+  Keys("Y\r");
+  if (!WaitFor("Press [ANY KEY] to continue..")) return false;
+  Keys(" ");
+  return WaitFor("Your choice:");
+}
+
 void Visit::ReadUntilQuiet(std::chrono::milliseconds quiet) {
   std::size_t before = 0;
   do {

@@ -31,6 +31,9 @@ class Visit {
   bool WaitUntil(const std::function<bool()>& condition);
   bool WaitFor(const std::string& text);
   bool WaitForRow(int row, const std::string& text);
+  // Answers the ANSI question with Y and the title with a key, and waits for
+  // the menu's prompt.
+  bool ToTheMenu();
   // Reads until the door has sent nothing for the given time.
   void ReadUntilQuiet(std::chrono::milliseconds quiet);
 
