@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "fuzz_support.h"
+#include "league/league_table.h"
 #include "league/packet.h"
 
 namespace {
@@ -32,6 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   config.members = {{{1, 1, 2, 0}, fizz::signing::PublicKeyOf(FixedSeed()), "Bravo"}};
   const std::optional<std::string> fault = PacketFault(*packet, config, LeagueFile{}, {2026, 12});
   if (fault && fault->empty()) std::abort();
+
+  // Whatever is taken reaches the league's table and bulletins.
+  LeagueFile file;
+  file.boards[packet->standing.board] = packet->standing;
+  config.members[0].address = packet->standing.board;
+  const LeagueMonth month = packet->standing.month;
+  const std::vector<LeagueEntry> table = RankLeague(config, file, fizz::HighScoreTable{}, month);
+  if (table.size() != packet->standing.entries.size()) std::abort();
+  if (LeagueBulletinText(config, table, fizz::BulletinStyle::Ansi).empty()) std::abort();
 
   const std::string again = SignedPacket(packet->standing, FixedSeed());
   const std::variant<Packet, std::string> reread = ParsePacket(again);

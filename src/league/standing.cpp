@@ -41,9 +41,16 @@ std::optional<HighScoreEntry> ParseScore(const std::vector<std::string_view>& fi
     why = "a Score line is not money, date and name";
     return std::nullopt;
   }
+  // As the table file's money is bound: far beyond any season's, and every
+  // figure made from it stays in range.
+  constexpr std::int64_t kLargestCents = 1'000'000'000'000'000;
   const std::optional<std::int64_t> money = WholeNumber(fields[1]);
   if (!money) {
     why = "a score's money is not a number of cents";
+    return std::nullopt;
+  }
+  if (*money > kLargestCents || *money < -kLargestCents) {
+    why = "a score's money is beyond any season's";
     return std::nullopt;
   }
   if (!Printable(fields[2]) || !Printable(fields[3])) {

@@ -2,6 +2,7 @@
 // bad one set aside with its reason and the league file left as it was.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -97,6 +98,13 @@ std::vector<BadPacket> BadPackets() {
          return Signed(s, 2);
        },
        "a control character in a name or date"},
+      {"MoneyBeyondAnySeason",
+       [] {
+         Standing s = LeagueFixture::Bravo();
+         s.entries[0].money = INT64_MIN;
+         return Signed(s, 2);
+       },
+       "a score's money is beyond any season's"},
       {"NotAPacket", [] { return std::string("PK\x03\x04 an archive\n"); },
        "no FIZZWELL-LEAGUE line where one belongs"},
   };
