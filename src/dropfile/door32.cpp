@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "dropfile/drop_lines.h"
 #include "dropfile/read/door32.h"
 #include "platform/line.h"
 
@@ -10,9 +9,7 @@ namespace fizz {
 
 DropFileReading ReadDoor32Sys(std::string_view dir, const Environment& environment) {
   DropFileReading reading;
-  reading.path = FindDoorSysFile(dir, "door32.sys", reading.log);
-  if (reading.log.end) return reading;
-  const std::optional<DropLines> lines = ReadTrimmedDropLines(reading.path, kDoor32Lines, reading.log);
+  const std::optional<DropLines> lines = ReadDoorSysFile(dir, "door32.sys", kDoor32Lines, true, reading);
   if (!lines) return reading;
   reading.record = Door32Record(*lines);
   const Door32Line& line = *reading.record->door32;

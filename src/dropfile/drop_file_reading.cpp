@@ -12,11 +12,17 @@ std::string DoorSysLayoutNote(const DropFileRecord& record) {
                                                             : "Door.Sys is RemoteAccess Style";
 }
 
+std::optional<DropLines> ReadDoorSysFile(std::string_view dir, std::string_view file_name, std::size_t wanted,
+                                         bool trimmed, DropFileReading& reading) {
+  reading.path = FindDoorSysFile(dir, file_name, reading.log);
+  if (reading.log.end) return std::nullopt;
+  return trimmed ? ReadTrimmedDropLines(reading.path, wanted, reading.log)
+                 : ReadDropLines(reading.path, wanted, reading.log);
+}
+
 DropFileReading ReadDoorSys(std::string_view dir) {
   DropFileReading reading;
-  reading.path = FindDoorSysFile(dir, "door.sys", reading.log);
-  if (reading.log.end) return reading;
-  const std::optional<DropLines> lines = ReadDropLines(reading.path, kDoorSysLines, reading.log);
+  const std::optional<DropLines> lines = ReadDoorSysFile(dir, "door.sys", kDoorSysLines, false, reading);
   if (!lines) return reading;
   reading.record = DoorSysRecord(*lines);
   reading.log.notes.push_back(DoorSysLayoutNote(*reading.record));

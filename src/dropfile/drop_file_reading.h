@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "dropfile/read/drop_file_record.h"
+#include "dropfile/read/drop_text.h"
 #include "dropfile/reading.h"
 
 namespace fizz {
@@ -27,6 +29,12 @@ struct DropFileReading {
 // a DOOR32.SYS without one leaves.
 DropFileReading ReadDropFile(std::string_view dir, std::string_view type_name, bool door_sys_mode,
                              const Environment& environment);
+
+// DOOR.SYS or DOOR32.SYS (file_name) in dir found and read into the
+// reading's path and log: its first lines, without their blanks when
+// trimmed; nothing when reading stopped short.
+std::optional<DropLines> ReadDoorSysFile(std::string_view dir, std::string_view file_name, std::size_t wanted,
+                                         bool trimmed, DropFileReading& reading);
 
 // The debug log's line on the layout of a DOOR.SYS record.
 std::string DoorSysLayoutNote(const DropFileRecord& record);

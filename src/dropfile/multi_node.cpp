@@ -59,7 +59,7 @@ MessageFileReading ReadMessageFile(const Environment& environment, const DoorSta
   ReadingLog& log = reading.log;
   log.notes.push_back("Assigning Online Message Name for RA 1.xx");
   if (state.UseronLookup) {
-    std::string configured = ConfiguredSystemDir(environment);
+    const std::string configured = ConfiguredSystemDir(environment);
     reading.multiNodeOff = configured.empty();
     const DirCheck check = CheckDirectory(reading.multiNodeOff ? ".\\" : configured);
     log.end = EndOf(check);
