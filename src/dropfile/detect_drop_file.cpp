@@ -9,7 +9,7 @@
 #include "dropfile/drop_lines.h"
 #include "dropfile/get_dorinfo.h"
 #include "dropfile/translations.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 
 namespace fizz {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "dropfile/read/door32.h"
-#include "platform/line.h"
+#include "platform/line/line_setting.h"
 
 namespace fizz {
 

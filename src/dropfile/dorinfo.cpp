@@ -4,7 +4,7 @@
 
 #include "dropfile/drop_lines.h"
 #include "dropfile/read/dorinfo.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 
 namespace fizz {
 

@@ -2,7 +2,7 @@
 
 #include "door/door.h"
 #include "dropfile/read/numeric_line.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 
 namespace fizz {
 

@@ -5,8 +5,8 @@
 
 #include "door/door.h"
 #include "door/door_state.h"
-#include "platform/environment.h"
-#include "platform/files.h"
+#include "platform/os/environment.h"
+#include "platform/os/files.h"
 
 namespace fizz {
 

@@ -1,7 +1,7 @@
 #include "dropfile/translations.h"
 
 #include "dropfile/drop_lines.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 
 namespace fizz {
 

@@ -20,16 +20,14 @@
 #include "dropfile/translations.h"
 #include "exit/exit_reasons.h"
 #include "game/game.h"
-#include "platform/caller_charset.h"
-#include "platform/environment.h"
-#include "platform/files.h"
-#include "platform/line.h"
+#include "platform/line/caller_charset.h"
+#include "platform/line/open_line.h"
+#include "platform/os/environment.h"
+#include "platform/os/files.h"
 
 namespace fizz {
 
 namespace {
-
-constexpr int kPorts = 4;
 
 class Report {
  public:
@@ -171,7 +169,7 @@ std::string CharsetInWords(const Environment& environment, int port) {
 
 void ReportPorts(const Environment& environment, const DoorState& s, Report& report) {
   const std::optional<LineSetting> from_drop_file = DropFileLine(s);
-  for (int port = 0; port < kPorts; ++port) {
+  for (int port = 0; port < kPortCount; ++port) {
     const std::optional<LineSetting> offered = port == s.ComPort ? from_drop_file : std::nullopt;
     const LineSetting line = PortLineSetting(environment, port, offered);
     const std::string setting = "FOSSIL_COM" + std::to_string(port + 1);

@@ -4,7 +4,7 @@
 
 #include "dropfile/read/door_sys.h"
 #include "dropfile/read/numeric_line.h"
-#include "platform/ascii.h"
+#include "platform/os/ascii.h"
 
 namespace fizz {
 

@@ -1,6 +1,6 @@
 #include "dropfile/read/drop_text.h"
 
-#include "platform/ascii.h"
+#include "platform/os/ascii.h"
 
 namespace fizz {
 

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "dropfile/read/numeric_line.h"
-#include "platform/ascii.h"
+#include "platform/os/ascii.h"
 
 namespace fizz {
 
