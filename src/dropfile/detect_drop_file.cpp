@@ -67,9 +67,8 @@ DropFileType DropFileTypeOf(std::string_view type_line) {
   return DropFileType::Unlisted;
 }
 
-DropFileSetup ReadDropFileSetup(GameOutput& out, const std::vector<std::string>& arguments) {
+void ReadDropFileSetup(GameOutput& out, const std::vector<std::string>& arguments, DropFileSetup& setup) {
   if (arguments.size() < 2) EndProgram(exit_reason::kNoConfigFile);
-  DropFileSetup setup;
   setup.configName = arguments[1];
 
   const std::array<std::string, kConfigLines + 1> line = ReadConfigLines(out, setup.configName);
@@ -85,7 +84,7 @@ DropFileSetup ReadDropFileSetup(GameOutput& out, const std::vector<std::string>&
 
   const std::string type_name = Door::UpperStr(line[3]);
   const DropFileType type = DropFileTypeOf(type_name);
-  if (type == DropFileType::Unlisted) return setup;
+  if (type == DropFileType::Unlisted) return;
 
   setup.type = type;
   setup.typeName = type_name;
@@ -93,11 +92,10 @@ DropFileSetup ReadDropFileSetup(GameOutput& out, const std::vector<std::string>&
   setup.dropFileDir = line[2];
 
   const std::string_view source = TranslationSourceName(type);
-  if (source.empty()) return setup;
+  if (source.empty()) return;
   setup.sourcePath = InDirectory(setup.dropFileDir, source);
   setup.work = ReadTranslation(type, setup.sourcePath, setup.translation);
   setup.dropFileTranslated = !setup.translation.end;
-  return setup;
 }
 
 void SetSetupState(DoorState& state, const DropFileSetup& setup) {
@@ -109,7 +107,7 @@ void SetSetupState(DoorState& state, const DropFileSetup& setup) {
 
 void DetectDropFile(Door& door, GameOutput& out, const std::vector<std::string>& arguments,
                     DropFileSetup& setup) {
-  setup = ReadDropFileSetup(out, arguments);
+  ReadDropFileSetup(out, arguments, setup);
   SetSetupState(door.state, setup);
   ApplyReadingLog(door, setup.translation);
   if (setup.dropFileTranslated) ApplyReadingLog(door, WriteDoorSys(setup));

@@ -20,8 +20,8 @@ DropFileType DropFileTypeOf(std::string_view type_line);
 // into the setup's work values for WriteDoorSys, and what that came to into
 // the setup's translation log. Ends the visit with reason 10 when there is no
 // argument; a configuration that cannot be read ends it as the guarded open
-// does. Touches nothing else.
-DropFileSetup ReadDropFileSetup(GameOutput& out, const std::vector<std::string>& arguments);
+// does, what was read by then left in the setup. Touches nothing else.
+void ReadDropFileSetup(GameOutput& out, const std::vector<std::string>& arguments, DropFileSetup& setup);
 
 // The door state a listed type sets: DoorSysMode and the node of line 1.
 void SetSetupState(DoorState& state, const DropFileSetup& setup);

@@ -90,7 +90,7 @@ void ReadAsAVisitWould(Door& door, const std::vector<std::string>& arguments, Dr
   door.DoorInit();
   door.state.UseronLookup = true;
   s = door.state;
-  setup = ReadDropFileSetup(out, arguments);
+  ReadDropFileSetup(out, arguments, setup);
   SetSetupState(s, setup);
   Trace(report, setup.translation);
   if (setup.dropFileTranslated) {
