@@ -6,6 +6,18 @@
 
 namespace fizz {
 
+// The kinds of drop file line 3 of the configuration can name.
+enum class DropFileType {
+  DoorSys,
+  Dorinfo,  // DORINFOn.DEF, n one digit or letter: that file, else DORINFO1.DEF
+  Door32,   // DOOR32.SYS, which also hands over the caller's line
+  SfDoors,  // the four foreign formats, translated into a DOOR.SYS
+  CurrUser,
+  CallInfo,
+  ChainTxt,
+  Unlisted,  // anything else: DORINFO1.DEF from the current directory
+};
+
 // The caller as a drop file describes them, each text as the door keeps it.
 struct CallerRecord {
   std::string UserName;

@@ -5,21 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "dropfile/read/drop_file_record.h"
 #include "dropfile/read/drop_text.h"
 
 namespace fizz {
-
-// The kinds of drop file line 3 of the configuration can name.
-enum class DropFileType {
-  DoorSys,
-  Dorinfo,  // DORINFOn.DEF, n one digit or letter: that file, else DORINFO1.DEF
-  Door32,   // DOOR32.SYS, which also hands over the caller's line
-  SfDoors,  // the four foreign formats, translated into a DOOR.SYS
-  CurrUser,
-  CallInfo,
-  ChainTxt,
-  Unlisted,  // anything else: DORINFO1.DEF from the current directory
-};
 
 // What a translation takes from its source file, for WriteDoorSys.
 struct TranslationValues {
