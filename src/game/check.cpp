@@ -9,6 +9,7 @@
 #include "door/drop_file_line.h"
 #include "door/error_log.h"
 #include "door/program_end.h"
+#include "dropfile/bbsdev.h"
 #include "dropfile/config.h"
 #include "dropfile/detect_drop_file.h"
 #include "dropfile/drop_file_reading.h"
@@ -205,8 +206,13 @@ void ReportPorts(const Environment& environment, const DoorState& s, Report& rep
   }
 }
 
-void ReportCaller(const DoorState& s, const DropFileSetup& setup, Report& report) {
-  report.Field("Drop file:", files::FullPath(s.DropFilePath) + " (" + (setup.typeName.empty() ? "unlisted type: DORINFO1.DEF" : setup.typeName) + ")");
+std::string DropFileKind(const DropFileSetup& setup, const Environment& environment) {
+  if (BbsDevPathSetting(environment)) return "BBSDEV.DRP, named by BBSDEV_DRP";
+  return setup.typeName.empty() ? "unlisted type: DORINFO1.DEF" : setup.typeName;
+}
+
+void ReportCaller(const DoorState& s, const DropFileSetup& setup, const Environment& environment, Report& report) {
+  report.Field("Drop file:", files::FullPath(s.DropFilePath) + " (" + DropFileKind(setup, environment) + ")");
   if (setup.dropFileTranslated) report.Field("Writes:", files::FullPath(TranslatedDoorSysPath(setup.dropFileDir)));
   report.Field("Caller:", s.UserName);
   report.Field("Time left:", std::to_string(s.TimeLeft) + " minutes");
@@ -258,7 +264,7 @@ CheckReport CheckSetUp(Door& door, const std::vector<std::string>& arguments) {
     return report.Done();
   }
 
-  ReportCaller(s, setup, report);
+  ReportCaller(s, setup, door.platform.environment, report);
   ReportPorts(door.platform.environment, s, report);
   ReportLeague(report);
   if (!door.FileExists(kGameDataFile)) {
