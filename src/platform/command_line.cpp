@@ -92,7 +92,11 @@ std::string CommandLineHelp(const std::string& program) {
          "                     CONFIG (a LEAGUE.CFG) names, in its game directory\n"
          "  --league-key FILE  make this board's league key pair: the secret key in FILE,\n"
          "                     and print the Member line for the other boards\n"
-         "  --help             this text\n";
+         "  --help             this text\n"
+         "\n"
+         "  BBSDEV_DRP=PATH    (in the environment) the BBSDEV.DRP the BBS wrote for this\n"
+         "                     visit, read whatever the configuration's drop-file lines\n"
+         "                     say; its line and character set need no setting\n";
 }
 
 std::optional<std::string> OverriddenEnvironment::Get(const std::string& name) const {
