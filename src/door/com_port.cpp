@@ -1,5 +1,6 @@
 #include "door/door.h"
 #include "door/drop_file_line.h"
+#include "door/error_log.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/fossil.h"
@@ -48,6 +49,16 @@ std::uint32_t LineSpeed(std::string_view baud_text) {
   return bps;
 }
 
+// A setting that names no line is said with its value, so the sysop sees
+// the typo (tcp:127.0.0.1:99999) and not only the missing driver.
+void SayRefusedLineSetting(Door& door) {
+  const std::optional<LineSetting> named = NamedLineSetting(door.platform.environment, door.state.ComPort);
+  if (!named || named->kind != LineSetting::Kind::NotAvailable) return;
+  const std::string note = "COM" + std::to_string(door.state.ComPort + 1) + " \"" + named->refused + "\": " + named->why;
+  door.DosWrite("Bad line setting: " + note + "\r\n");
+  LogNotice(door, "Bad line setting", note);
+}
+
 }  // namespace
 
 // Handle 0 is a caller on standard input, which some BBSes give a door on a
@@ -69,6 +80,7 @@ bool Door::FossilPresent() {
   platform.console.Settle(!state.LocalMode &&
                           CallerOnStandardStreams(platform.environment, state.ComPort, drop_file_line));
   FossilInit(state.ComPort);
+  if (!state.FossilActive) SayRefusedLineSetting(*this);
   return state.FossilActive;
 }
 
