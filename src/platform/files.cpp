@@ -236,8 +236,8 @@ std::size_t Digits(std::string_view text, std::size_t at) {
   return end - at;
 }
 
-// A decimal or scientific number and nothing else: an optional sign, digits
-// with an optional fraction (or a fraction alone), an optional exponent.
+}  // namespace
+
 std::optional<double> ParseReal(std::string_view token) {
   std::size_t i = 0;
   if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
@@ -266,8 +266,6 @@ std::optional<double> ParseReal(std::string_view token) {
   if (error != std::errc() || end != token.data() + token.size()) return std::nullopt;
   return negative ? -value : value;
 }
-
-}  // namespace
 
 // ---- names and directories ----------------------------------------------
 
@@ -488,6 +486,12 @@ int ReplaceFile(std::string_view dos_name, std::string_view content) {
   }
   SyncDirectory(DirectoryOf(target));
   return 0;
+}
+
+std::optional<std::int64_t> ModifiedNs(std::string_view dos_name) {
+  struct stat st {};
+  if (lstat(HostPath(dos_name).c_str(), &st) != 0) return std::nullopt;
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
 int AppendToFile(std::string_view dos_name, std::string_view content) {

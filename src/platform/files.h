@@ -40,6 +40,14 @@ constexpr std::uint8_t kReadOnly = 0x01;
 constexpr std::uint8_t kArchive = 0x20;
 int SetAttributes(std::string_view dos_name, std::uint8_t attributes);
 
+// A decimal or scientific number and nothing else: an optional sign, digits
+// with an optional fraction (or a fraction alone), an optional exponent.
+// Nothing for any other text, and for a number no double can hold (1E999).
+std::optional<double> ParseReal(std::string_view token);
+
+// When the file was last written, in nanoseconds; nothing when it is not there.
+std::optional<std::int64_t> ModifiedNs(std::string_view dos_name);
+
 // How a text file's lines end.
 enum class LineEnds {
   Any,             // CR LF, LF or CR alone

@@ -22,10 +22,15 @@ void EndIfSignalled(Door& door, const files::ExclusiveLock& lock) {
 }
 
 // For a step that may replace the file: what cannot be read whole is kept
-// aside first, and the visit goes on with what could be read.
-HighScoreTable LoadBeforeReplacing(Door& door, GameOutput& out) {
+// aside first, and what could be read is saved in its place as this month's,
+// so the same damage is kept aside once.
+HighScoreTable LoadBeforeReplacing(Door& door, GameOutput& out, const Today& today) {
   HighScoreTable table = LoadHighScores(out);
-  if (!ReadWhole(table)) KeepTableAside(door);
+  if (ReadWhole(table)) return table;
+  KeepTableAside(door, table);
+  if (!MonthKnown(table)) table.tableMonth = today.month;
+  table.unreadableLines.clear();
+  SaveHighScores(out, table);
   return table;
 }
 
@@ -34,7 +39,7 @@ HighScoreTable LoadBeforeReplacing(Door& door, GameOutput& out) {
 void LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const Today& today) {
   files::ExclusiveLock lock(kTableLock);
   EndIfSignalled(door, lock);
-  table = LoadBeforeReplacing(door, out);
+  table = LoadBeforeReplacing(door, out, today);
   CheckTableMonth(out, table, today);
 }
 
@@ -43,8 +48,7 @@ void LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const
 bool RankSeason(Door& door, GameOutput& out, HighScoreTable& table, Cents money, const Today& today) {
   files::ExclusiveLock lock(kTableLock);
   EndIfSignalled(door, lock);
-  table = LoadBeforeReplacing(door, out);
-  if (!MonthKnown(table)) table.tableMonth = today.month;
+  table = LoadBeforeReplacing(door, out, today);
   const bool newHighScore = RankScore(door, table, money, today);
   if (newHighScore) SaveHighScores(out, table);
   return newHighScore;
