@@ -89,11 +89,18 @@ int ReadWholeFile(std::string_view dos_name, std::string& content);
 // a crash or a full disk leaves the old file whole; 0 or an error code.
 int ReplaceFile(std::string_view dos_name, std::string_view content);
 // Appends the content with one write, so writers sharing the file never
-// interleave inside it; creates the file when missing; 0 or an error code.
+// interleave inside it; creates the file when missing (group-writable in a
+// group-writable directory); 0 or an error code. A symbolic link or anything
+// but a regular file is refused (access denied), never written through.
 int AppendToFile(std::string_view dos_name, std::string_view content);
 
+// Writes to standard error (DOS handle 2), for what could not be written
+// where it belongs.
+void WriteStandardError(std::string_view text);
+
 // An exclusive lock held on a small lock file for as long as the object lives.
-// Blocks until the lock is free.
+// Blocks until the lock is free. The lock file is opened as AppendToFile
+// opens its file: a symbolic link or a file that is not regular is not held.
 class ExclusiveLock {
  public:
   explicit ExclusiveLock(std::string_view dos_lock_name);

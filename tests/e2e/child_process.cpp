@@ -73,6 +73,7 @@ ChildProcess::ChildProcess(const std::filesystem::path& dir,
   if (pid_ == 0) {
     dup2(streams.standard_streams >= 0 ? streams.standard_streams : to_child[0], 0);
     dup2(streams.standard_streams >= 0 ? streams.standard_streams : from_child[1], 1);
+    if (streams.standard_error >= 0) dup2(streams.standard_error, 2);
     close(to_child[0]);
     close(to_child[1]);
     close(from_child[0]);

@@ -17,10 +17,12 @@ namespace fizz::testing {
 struct ChildStreams {
   int standard_streams = -1;
   std::vector<int> inherited;
+  int standard_error = -1;  // else the test's own
 };
 
 // A program run in a directory with its standard input and output on pipes;
-// standard error stays the test's, so sanitizer reports show in the log.
+// standard error stays the test's unless given, so sanitizer reports show in
+// the log.
 // The environment is the test's own without the door's settings, plus the
 // given ones. A child still running when the object goes is killed.
 class ChildProcess {
