@@ -28,8 +28,9 @@ namespace {
 
 int Visit(const fizz::CommandLine& command) {
   // First made, last gone: the handlers stay until the driver has drained, so
-  // a SIGTERM then cannot kill the door, and the drain sees a SIGHUP.
-  fizz::ProcessSignals signals;
+  // a SIGTERM then cannot kill the door, and the drain sees a SIGHUP; after
+  // that the end signals wait, blocked, until the process has exited.
+  fizz::ProcessSignals signals(fizz::ProcessSignals::AtEnd::BlockUntilExit);
   fizz::SystemClock clock;
   fizz::SeededRandom random;
   fizz::ProcessEnvironment process_environment;
@@ -48,7 +49,7 @@ int Visit(const fizz::CommandLine& command) {
 // The check's door shows nothing, waits for nothing and opens no line; its
 // report goes to standard output.
 int Check(const fizz::CommandLine& command) {
-  fizz::ProcessSignals signals;
+  fizz::ProcessSignals signals(fizz::ProcessSignals::AtEnd::BlockUntilExit);
   fizz::SystemClock system_clock;
   fizz::ManualClock clock(system_clock.Now());
   fizz::SeededRandom random;

@@ -157,6 +157,12 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout) 
   return WEXITSTATUS(*status_);
 }
 
+bool ChildProcess::Ended() {
+  int status = 0;
+  if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+  return status_.has_value();
+}
+
 void ChildProcess::Signal(int number) {
   if (pid_ > 0 && !status_) kill(pid_, number);
 }

@@ -44,6 +44,10 @@ class ChildProcess {
   // (the child is then killed) or it ended by a signal.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
 
+  // True once the child has ended (it is then reaped, so signalling it can
+  // never reach another process that took its PID).
+  bool Ended();
+
   const std::string& Output() const { return output_; }
   // Takes what the child has written so far without waiting, so a child whose
   // standard output is not read otherwise never blocks on it.
