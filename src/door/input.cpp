@@ -15,6 +15,8 @@ constexpr char kNul = 0;
 constexpr char kBel = 7;
 constexpr char kLf = 10;
 constexpr char kCr = 13;
+constexpr char kEsc = 27;
+constexpr std::uint8_t kFirstPrintable = 32;
 
 constexpr std::size_t kTypeAheadKeys = 256;
 
@@ -106,6 +108,39 @@ KeyClass ClassifyInputKey(std::uint8_t key) {
   return KeyClass::Ordinary;
 }
 
+// What a caller's terminal sends for its keys (arrows, function keys) and
+// its answers (a cursor report) is no typed text, and echoed it would move
+// the caller's cursor: ESC, then [ or O, then parameter bytes up to a final
+// byte, is swallowed whole. An ESC before anything else goes alone.
+class EscapeSequences {
+ public:
+  bool Swallows(char key) {
+    const auto byte = static_cast<std::uint8_t>(key);
+    switch (state_) {
+      case State::Text:
+        break;
+      case State::Escape:
+        state_ = State::Text;
+        if (key == '[' || key == 'O') {
+          state_ = State::Sequence;
+          return true;
+        }
+        break;
+      case State::Sequence:
+        if (byte >= 0x20 && byte <= 0x3F) return true;
+        state_ = State::Text;
+        if (byte >= 0x40 && byte <= 0x7E) return true;
+        break;
+    }
+    if (byte == kEsc) state_ = State::Escape;
+    return byte == kEsc;
+  }
+
+ private:
+  enum class State { Text, Escape, Sequence };
+  State state_ = State::Text;
+};
+
 }  // namespace
 
 char Door::DoorGetKey() {
@@ -191,11 +226,13 @@ std::string Door::DoorInput(std::string_view echo, int upper_case, int max_lengt
       static_cast<std::size_t>(std::clamp(max_length, 0, static_cast<int>(kMaxText) - 1));
   const auto echo_char = [&](char typed) { return echo.empty() ? typed : echo.front(); };
   state.InputLine.clear();
+  EscapeSequences sequences;
   char key = kNul;
   do {
     do {
       key = DoorGetKey();
     } while (state.ExtendedKey);
+    if (sequences.Swallows(key)) continue;
     switch (ClassifyInputKey(static_cast<std::uint8_t>(key))) {
       case KeyClass::Ignored:
         continue;
@@ -219,8 +256,11 @@ std::string Door::DoorInput(std::string_view echo, int upper_case, int max_lengt
       DoorWrite(state.CurBackground, state.CurForeground, state.CurBlink, std::string(1, kBel));
     } else {
       state.InputLine.push_back(key);
-      DoorWrite(state.CurBackground, state.CurForeground, state.CurBlink,
-                std::string(1, echo_char(key)));
+      // A control character taken into the line is not sent back: on the
+      // caller's screen it would move the cursor or clear.
+      if (static_cast<std::uint8_t>(key) >= kFirstPrintable) {
+        DoorWrite(state.CurBackground, state.CurForeground, state.CurBlink, std::string(1, echo_char(key)));
+      }
     }
   } while (key != kCr);
   std::string line = state.InputLine.substr(0, state.InputLine.find(kCr));
