@@ -20,7 +20,7 @@ namespace {
 // Settings that would change how the door runs; a test names the ones it wants.
 constexpr std::string_view kDoorSettings[] = {
     "FOSSIL_COM1", "FOSSIL_COM2", "FOSSIL_COM3", "FOSSIL_COM4", "OUTBUFF",
-    "RASEM",       "KV_DEBUG",    "RA",          "QUICK",       "BBSNAME",
+    "RASEM",       "KV_DEBUG",    "RA",          "QUICK",       "BBSNAME",     "LOCAL_CONSOLE",
 };
 
 bool IsDoorSetting(std::string_view entry) {

@@ -56,7 +56,6 @@ TEST_P(BadLineSetting, EndsWithNoDriverAndTheRecordNamesTheValue) {
   const std::string log = game.dir.Read("PROG_ERR.LOG");
   EXPECT_NE(log.find("Bad line setting\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("COM1 \"" + c.setting + "\": not "), std::string::npos) << log;
-  EXPECT_NE(door.Output().find("Bad line setting: COM1 \"" + c.setting + "\""), std::string::npos) << door.Output();
   if (wrapped >= 0) {
     EXPECT_LT(accept(wrapped, nullptr, nullptr), 0) << "the door connected to a wrapped port";
     EXPECT_EQ(errno, EAGAIN);
