@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "door/door.h"
+#include "door/escape_sequences.h"
 #include "platform/console/console.h"
 #include "platform/console/screen_memory.h"
 #include "platform/input_waiter.h"
@@ -15,7 +16,6 @@ constexpr char kNul = 0;
 constexpr char kBel = 7;
 constexpr char kLf = 10;
 constexpr char kCr = 13;
-constexpr char kEsc = 27;
 constexpr std::uint8_t kFirstPrintable = 32;
 
 constexpr std::size_t kTypeAheadKeys = 256;
@@ -107,39 +107,6 @@ KeyClass ClassifyInputKey(std::uint8_t key) {
   }
   return KeyClass::Ordinary;
 }
-
-// What a caller's terminal sends for its keys (arrows, function keys) and
-// its answers (a cursor report) is no typed text, and echoed it would move
-// the caller's cursor: ESC, then [ or O, then parameter bytes up to a final
-// byte, is swallowed whole. An ESC before anything else goes alone.
-class EscapeSequences {
- public:
-  bool Swallows(char key) {
-    const auto byte = static_cast<std::uint8_t>(key);
-    switch (state_) {
-      case State::Text:
-        break;
-      case State::Escape:
-        state_ = State::Text;
-        if (key == '[' || key == 'O') {
-          state_ = State::Sequence;
-          return true;
-        }
-        break;
-      case State::Sequence:
-        if (byte >= 0x20 && byte <= 0x3F) return true;
-        state_ = State::Text;
-        if (byte >= 0x40 && byte <= 0x7E) return true;
-        break;
-    }
-    if (byte == kEsc) state_ = State::Escape;
-    return byte == kEsc;
-  }
-
- private:
-  enum class State { Text, Escape, Sequence };
-  State state_ = State::Text;
-};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "door/door.h"
+#include "door/escape_sequences.h"
 #include "game/game.h"
 #include "game/season_screen.h"
 
@@ -69,8 +70,11 @@ int ReadNumber(Game& game, int input_column, int largest) {
   game.door.DoorGotoXY(field.row, field.column);
   int value = 0;
   std::size_t shown = 0;
+  // An arrow key or a cursor report is not typed digits.
+  EscapeSequences sequences;
   for (;;) {
     const char key = game.door.DoorGetKey();
+    if (sequences.Swallows(key)) continue;
     if (key == kEnter) return value;
     if (key == kBackspace || key == kDelete) {
       value /= 10;
