@@ -172,7 +172,7 @@ TEST_P(TableShapeTest, StartUpKeepsEveryScoreItCanRead) {
   f.today.month = c.today;
   f.dir.Write("!FIZZ10.DAT", c.content);
 
-  LoadAndCheckMonth(f.door, f.out, f.table, f.today);
+  EXPECT_EQ(LoadAndCheckMonth(f.door, f.out, f.table, f.today), c.saved) << "says whether it saved";
 
   EXPECT_EQ(f.table.tableMonth, c.today);
   EXPECT_EQ(f.table.entries[1].name, c.first_name_after);
