@@ -48,14 +48,6 @@ bool InputIsTheOutputTerminal() {
          in.st_rdev == out.st_rdev;
 }
 
-// The kept stream goes on as the raw stream on standard output.
-void ReplayAsStream(LocalConsole& console, PendingView& pending, std::unique_ptr<ConsoleView>& view) {
-  const std::string kept = pending.HandOver();
-  view = std::make_unique<RawStreamView>();
-  for (char byte : kept) view->Output(static_cast<std::uint8_t>(byte));
-  console.PresentNow();
-}
-
 void ChooseDevices(LocalConsole& console, std::unique_ptr<ConsoleView>& view, std::unique_ptr<Keyboard>& keyboard,
                    ConsoleRole role) {
   auto& pending = static_cast<PendingView&>(*view);
@@ -67,9 +59,9 @@ void ChooseDevices(LocalConsole& console, std::unique_ptr<ConsoleView>& view, st
                                         : std::make_unique<RawKeyboard>();
     return;
   }
-  // A terminal on standard output gets only cells, never the raw stream with
-  // its echoes of what the caller typed. Its keys come through curses when
-  // standard input is that terminal too, and raw from standard input else.
+  // A terminal on standard output gets only cells when curses can drive it.
+  // Its keys come through curses when standard input is that terminal too,
+  // and raw from standard input else.
   if (on_terminal) {
     const bool keys_from_terminal = InputIsTheOutputTerminal();
     if (std::unique_ptr<CursesView> curses = CursesView::Start(keys_from_terminal)) {
@@ -83,10 +75,14 @@ void ChooseDevices(LocalConsole& console, std::unique_ptr<ConsoleView>& view, st
       console.PresentNow();
       return;
     }
-    // A terminal curses cannot drive still shows the stream's own sequences.
+    // A terminal curses cannot drive (no description for TERM) still shows
+    // the stream's own sequences, the kept ones first.
   }
-  ReplayAsStream(console, pending, view);
+  const std::string kept = pending.HandOver();
+  view = std::make_unique<RawStreamView>();
+  for (char byte : kept) view->Output(static_cast<std::uint8_t>(byte));
   keyboard = std::make_unique<RawKeyboard>();
+  console.PresentNow();
 }
 
 }  // namespace
