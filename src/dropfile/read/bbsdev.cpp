@@ -104,6 +104,12 @@ Wrong ReadParameter(std::string_view field, BbsDevCommType type, std::optional<i
   return std::nullopt;
 }
 
+// Free text: anything well formed, empty included.
+Wrong ReadText(std::string_view field, std::string& text) {
+  text = field;
+  return std::nullopt;
+}
+
 Wrong ReadAlias(std::string_view field, std::string& alias) {
   if (field.empty()) return "the caller's alias is empty";
   alias = field;
@@ -203,10 +209,7 @@ std::optional<DropFileRefusal> ReadFields(const Lines& line, BbsDevRecord& r) {
       [](const Lines& l, BbsDevRecord& rec) { return ReadCommType(l[1], rec.commType); },
       [](const Lines& l, BbsDevRecord& rec) { return ReadParameter(l[2], rec.commType, rec.descriptor); },
       [](const Lines& l, BbsDevRecord& rec) { return ReadAlias(l[3], rec.alias); },
-      [](const Lines& l, BbsDevRecord& rec) {
-        rec.userKey = l[4];
-        return Wrong();
-      },
+      [](const Lines& l, BbsDevRecord& rec) { return ReadText(l[4], rec.userKey); },
       [](const Lines& l, BbsDevRecord& rec) { return ReadTerminalSide(l[5], rec.width); },
       [](const Lines& l, BbsDevRecord& rec) { return ReadTerminalSide(l[6], rec.height); },
       [](const Lines& l, BbsDevRecord& rec) { return ReadYesNo(l[7], rec.ansi); },
@@ -215,18 +218,9 @@ std::optional<DropFileRefusal> ReadFields(const Lines& line, BbsDevRecord& r) {
       [](const Lines& l, BbsDevRecord& rec) { return ReadLogoff(l[10], rec.logoffUtcMs); },
       [](const Lines& l, BbsDevRecord& rec) { return ReadCharset(l[11], rec.charset); },
       [](const Lines& l, BbsDevRecord& rec) { return ReadLanguage(l[12], rec.language); },
-      [](const Lines& l, BbsDevRecord& rec) {
-        rec.software = l[13];
-        return Wrong();
-      },
-      [](const Lines& l, BbsDevRecord& rec) {
-        rec.boardName = l[14];
-        return Wrong();
-      },
-      [](const Lines& l, BbsDevRecord& rec) {
-        rec.sysopAlias = l[15];
-        return Wrong();
-      },
+      [](const Lines& l, BbsDevRecord& rec) { return ReadText(l[13], rec.software); },
+      [](const Lines& l, BbsDevRecord& rec) { return ReadText(l[14], rec.boardName); },
+      [](const Lines& l, BbsDevRecord& rec) { return ReadText(l[15], rec.sysopAlias); },
       [](const Lines& l, BbsDevRecord& rec) { return ReadAccessLevel(l[16], rec.accessLevel); },
       [](const Lines& l, BbsDevRecord& rec) { return ReadNode(l[17], rec.node); },
       [](const Lines& l, BbsDevRecord& rec) { return ReadYesNo(l[18], rec.localDisplay); },
