@@ -129,11 +129,11 @@ void SetAside(const std::string& path, const std::string& name, const std::strin
 // The packet in the file, or why it may not be taken.
 std::variant<Packet, std::string> ReadPacket(const std::string& path, const LeagueConfig& config,
                                              const LeagueFile& file, const ClockReading& now) {
-  // A file too large is not read at all.
-  if (files::FileSizeOf(path) > kLargestPacket) return "larger than " + std::to_string(kLargestPacket) + " bytes";
+  // One byte more than a packet may have tells a file too large, whatever
+  // its size; a link or a FIFO in the packet's place is not followed.
   std::string bytes;
-  const int error = files::ReadWholeFile(path, bytes);
-  if (error != 0) return ErrorNote("cannot be read", error);
+  const int error = files::ReadOrdinaryFile(path, kLargestPacket + 1, bytes);
+  if (error != 0) return ErrorNote("cannot be read as an ordinary file", error);
   std::variant<Packet, std::string> packet = ParsePacket(bytes);
   if (const Packet* read = std::get_if<Packet>(&packet)) {
     if (std::optional<std::string> fault = PacketFault(*read, config, file, MonthOf(now))) return *fault;

@@ -444,15 +444,14 @@ void TextReader::Close() {
   state_ = nullptr;
 }
 
-int ReadWholeFile(std::string_view dos_name, std::string& content) {
-  content.clear();
-  const std::string path = HostPath(dos_name);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return DosErrorCode(errno, path);
+namespace {
+
+// Reads from the descriptor to its end or to `most` bytes, and closes it.
+int ReadAndClose(int fd, std::size_t most, std::string& content) {
   std::array<char, 4096> chunk{};
   int result = 0;
-  for (;;) {
-    const ssize_t got = read(fd, chunk.data(), chunk.size());
+  while (content.size() < most) {
+    const ssize_t got = read(fd, chunk.data(), std::min(chunk.size(), most - content.size()));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) result = errno == EISDIR ? kAccessDenied : kDiskReadError;
     if (got <= 0) break;
@@ -460,6 +459,30 @@ int ReadWholeFile(std::string_view dos_name, std::string& content) {
   }
   close(fd);
   return result;
+}
+
+}  // namespace
+
+int ReadWholeFile(std::string_view dos_name, std::string& content) {
+  content.clear();
+  const std::string path = HostPath(dos_name);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return DosErrorCode(errno, path);
+  return ReadAndClose(fd, content.max_size(), content);
+}
+
+int ReadOrdinaryFile(std::string_view dos_name, std::size_t most, std::string& content) {
+  content.clear();
+  const std::string path = HostPath(dos_name);
+  // O_NONBLOCK: a FIFO put in the file's place must not hold the open.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return errno == ELOOP ? kAccessDenied : DosErrorCode(errno, path);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return kAccessDenied;
+  }
+  return ReadAndClose(fd, most, content);
 }
 
 // ---- writing files ------------------------------------------------------
@@ -542,7 +565,7 @@ int MoveFile(std::string_view dos_from, std::string_view dos_to) {
   if (rename(from.c_str(), to.c_str()) == 0) return 0;
   if (errno != EXDEV) return DosErrorCode(errno, from);
   std::string content;
-  int result = ReadWholeFile(from, content);
+  int result = ReadOrdinaryFile(from, content.max_size(), content);
   if (result == 0) result = CreateNewFile(to, content, kNewFileMode);
   if (result == 0) result = RemoveFile(from);
   return result;
