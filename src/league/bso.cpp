@@ -16,12 +16,6 @@ std::string Hex(int number, int digits) {
   return text;
 }
 
-std::string JoinPath(std::string_view dir, std::string_view name) {
-  std::string path(dir);
-  if (!path.empty() && path.back() != '/') path += '/';
-  return path + std::string(name);
-}
-
 constexpr std::string_view kBase36 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::string_view kSpoolExtension = ".FZL";
 constexpr int kNameDigits = 8;
@@ -52,6 +46,12 @@ std::string_view AttachedPath(std::string_view line) {
 }
 
 }  // namespace
+
+std::string JoinPath(std::string_view dir, std::string_view name) {
+  std::string path(dir);
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + std::string(name);
+}
 
 BsoNames BsoFor(std::string_view outbound, int own_zone, const FtnAddress& to) {
   std::string dir(outbound);

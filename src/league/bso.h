@@ -9,6 +9,9 @@
 
 namespace fizz::league {
 
+// The name in the directory, with one '/' between them.
+std::string JoinPath(std::string_view dir, std::string_view name);
+
 // Where a Binkley-style outbound keeps what goes to a board: its directory
 // (the zone's own outbound for this board's zone, "OUTBOUND.zzz" for the
 // others, and "NNNNnnnn.pnt" inside it for a point), its file-attach list

@@ -17,12 +17,6 @@ namespace fizz::league {
 
 namespace {
 
-std::string Join(std::string_view dir, std::string_view name) {
-  std::string path(dir);
-  if (!path.empty() && path.back() != '/') path += '/';
-  return path + std::string(name);
-}
-
 LeagueMonth MonthOf(const ClockReading& now) { return {now.year, now.month}; }
 
 std::string Stamp(const ClockReading& now) {
@@ -34,6 +28,14 @@ std::string Stamp(const ClockReading& now) {
 
 std::string ErrorNote(std::string_view what, int error) {
   return std::string(what) + " (error " + std::to_string(error) + ")";
+}
+
+// The league file is never written unlocked: without the lock (an end
+// signal stopped the wait, or the lock file cannot be made) the step waits
+// for the next save or visit.
+bool Locked(const files::ExclusiveLock& lock, std::vector<std::string>& notes) {
+  if (!lock.Held()) notes.push_back(std::string(kLeagueLock) + " cannot be locked: the league waits for the next try");
+  return lock.Held();
 }
 
 std::optional<LeagueFile> ReadLeagueFile(std::vector<std::string>& notes) {
@@ -70,7 +72,7 @@ void PublishLeague(GameOutput& out, const LeagueConfig& config, const LeagueFile
 // The copies this door left in a member's spool folder but the one named.
 void RemoveOlderCopies(const std::string& folder, const std::string& newest) {
   for (const std::string& name : files::FileNames(folder)) {
-    if (IsSpoolName(name) && name != newest) files::RemoveFile(Join(folder, name));
+    if (IsSpoolName(name) && name != newest) files::RemoveFile(JoinPath(folder, name));
   }
 }
 
@@ -95,7 +97,7 @@ void Attach(const LeagueConfig& config, const FtnAddress& board, const std::stri
   error = files::ReadWholeFile(bso.flo, flo);
   if (error == 0 || error == files::kFileNotFound) {
     error = files::ReplaceFile(bso.flo, FloWithAttachment(flo, files::FullPath(folder),
-                                                          files::FullPath(Join(folder, name))));
+                                                          files::FullPath(JoinPath(folder, name))));
   }
   if (error == 0) {
     RemoveOlderCopies(folder, name);
@@ -118,8 +120,8 @@ std::optional<signing::Seed> ReadKey(const LeagueConfig& config, std::vector<std
 void SetAside(const std::string& path, const std::string& name, const std::string& why, const ClockReading& now,
               std::vector<std::string>& notes) {
   files::MakeDirectories(kBadFolder);
-  std::string target = Join(kBadFolder, name);
-  for (int n = 1; files::SearchExists(target); ++n) target = Join(kBadFolder, name + "." + std::to_string(n));
+  std::string target = JoinPath(kBadFolder, name);
+  for (int n = 1; files::SearchExists(target); ++n) target = JoinPath(kBadFolder, name + "." + std::to_string(n));
   const int error = files::MoveFile(path, target);
   const std::string line = name + (error == 0 ? " set aside as " + target : " cannot be set aside") + ": " + why;
   files::AppendToFile(kLeagueLog, Stamp(now) + " " + line + "\n");
@@ -146,6 +148,7 @@ std::variant<Packet, std::string> ReadPacket(const std::string& path, const Leag
 std::vector<std::string> SendStanding(GameOutput& out, const LeagueConfig& config, const ClockReading& now) {
   std::vector<std::string> notes;
   files::ExclusiveLock lock(kLeagueLock);
+  if (!Locked(lock, notes)) return notes;
   std::optional<LeagueFile> file = ReadLeagueFile(notes);
   const std::optional<signing::Seed> seed = file ? ReadKey(config, notes) : std::nullopt;
   if (!seed) return notes;
@@ -159,7 +162,7 @@ std::vector<std::string> SendStanding(GameOutput& out, const LeagueConfig& confi
   for (const FtnAddress& to : SendsTo(config)) {
     const std::string folder = MemberSpoolFolder(to);
     int error = files::MakeDirectories(folder);
-    if (error == 0) error = files::ReplaceFile(Join(folder, name), packet);
+    if (error == 0) error = files::ReplaceFile(JoinPath(folder, name), packet);
     if (error != 0) {
       notes.push_back(ErrorNote("the spool folder " + folder + " cannot be written", error));
       continue;
@@ -177,12 +180,13 @@ Received ReceivePackets(GameOutput& out, const LeagueConfig& config, const Clock
   // and list it again under the lock when there is something.
   if (WaitingPackets(config).empty()) return received;
   files::ExclusiveLock lock(kLeagueLock);
+  if (!Locked(lock, received.notes)) return received;
   std::optional<LeagueFile> file = ReadLeagueFile(received.notes);
   if (!file) return received;
 
   std::vector<std::string> taken;
   for (const std::string& name : WaitingPackets(config)) {
-    const std::string path = Join(config.inbound, name);
+    const std::string path = JoinPath(config.inbound, name);
     std::variant<Packet, std::string> packet = ReadPacket(path, config, *file, now);
     if (const std::string* why = std::get_if<std::string>(&packet)) {
       SetAside(path, name, *why, now, received.notes);

@@ -56,8 +56,9 @@ class PacketReader {
   }
   bool League(Standing& standing) {
     const auto fields = Next("League", 2);
-    if (fields && !Printable((*fields)[1])) return Fail("a control character in the league id");
-    if (fields) standing.leagueId = Cut((*fields)[1], kLeagueIdLength);
+    // Whole, never cut: a longer id cut to length could pass for this league's.
+    if (fields && !IsLeagueId((*fields)[1])) return Fail("the league id is not 1 to 8 letters and digits");
+    if (fields) standing.leagueId = std::string((*fields)[1]);
     return fields.has_value();
   }
   bool Board(Standing& standing) {

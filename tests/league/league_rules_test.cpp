@@ -154,6 +154,14 @@ TEST(PacketTest, LongTextsAreCutToTheTablesLengths) {
   EXPECT_EQ(read.entries[0].date, "12-20-20");
 }
 
+TEST(PacketTest, ALeagueIdLongerThanEightIsRefusedNotCut) {
+  league::Standing standing = LeagueFixture::Bravo();
+  standing.leagueId = "FIZZNET8X";  // cut to eight, it would pass for league FIZZNET8's
+  const auto parsed = league::ParsePacket(league::SignedPacket(standing, SeedOf(2)));
+  ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+  EXPECT_EQ(std::get<std::string>(parsed), "the league id is not 1 to 8 letters and digits");
+}
+
 TEST(LeagueTableTest, RanksThisBoardAndTheMembersOfThisMonth) {
   LeagueFixture f;
   HighScoreTable own;
