@@ -154,9 +154,12 @@ std::vector<std::string> SendStanding(GameOutput& out, const LeagueConfig& confi
   if (!seed) return notes;
 
   // The table as the file has it now, not as this node last saw it, so a
-  // later sequence never carries an older table.
-  Standing standing{config.id, config.board, config.boardName, MonthOf(now), NextSequence(file->sent, now),
-                    StandingEntries(LoadHighScores(out))};
+  // later sequence never carries an older table; of the table's month, not
+  // the clock's, so a season ranked in a visit begun before midnight at a
+  // month's end does not count for the new month.
+  const HighScoreTable table = LoadHighScores(out);
+  Standing standing{config.id, config.board, config.boardName, TableMonth(table, MonthOf(now)),
+                    NextSequence(file->sent, now), StandingEntries(table)};
   const std::string packet = SignedPacket(standing, *seed);
   const std::string name = SpoolName(config.board, standing.sequence);
   for (const FtnAddress& to : SendsTo(config)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "scores/high_score_table.h"
@@ -23,6 +24,8 @@ bool CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today)
 // The file's last line names the table's month: blanks around the number
 // are allowed, anything else leaves the month unknown.
 bool MonthKnown(const HighScoreTable& table);
+// The table's month, 1 to 12, when it is known.
+std::optional<int> TableMonthNumber(const HighScoreTable& table);
 // A file that holds scores but no month line (one cut short, or a month line
 // that is blank or junk) was not read whole; an empty file, a new table, was.
 bool ReadWhole(const HighScoreTable& table);

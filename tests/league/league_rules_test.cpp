@@ -182,6 +182,35 @@ TEST(LeagueTableTest, RanksThisBoardAndTheMembersOfThisMonth) {
   EXPECT_EQ(table[2].money, 100);
 }
 
+TEST(LeagueTableTest, ThisBoardsTableCountsOnlyForItsOwnMonth) {
+  const struct {
+    const char* tableMonth;
+    league::LeagueMonth today;
+    league::LeagueMonth of;
+  } cases[] = {
+      {"12", {2026, 12}, {2026, 12}},
+      {"12", {2027, 1}, {2026, 12}},  // December's, read in January
+      {" 3", {2027, 1}, {2026, 3}},
+      {"1", {2027, 1}, {2027, 1}},
+      {"", {2027, 1}, {2027, 1}},  // unknown: the month given
+  };
+  for (const auto& c : cases) {
+    HighScoreTable table;
+    table.tableMonth = c.tableMonth;
+    EXPECT_EQ(league::TableMonth(table, c.today), c.of) << c.tableMonth;
+  }
+
+  LeagueFixture f;
+  HighScoreTable november;
+  november.tableMonth = "11";
+  november.entries[1] = {"Jane Doe", 1500, "11-30-26"};
+  league::LeagueFile file;
+  file.boards[{1, 1, 2, 0}] = LeagueFixture::Bravo();
+  const std::vector<league::LeagueEntry> table = league::RankLeague(f.config, file, november, {2026, 12});
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0].name, "Bob Smith");
+}
+
 TEST(LeagueFileTest, ReadsBackWhatItWritesAndRefusesWhatIsNotWhole) {
   league::LeagueFile file;
   file.sent = 42;

@@ -55,6 +55,18 @@ TEST(SendTest, SignsTheTableAndAttachesACopyForEachMember) {
   EXPECT_EQ(league::ParseLeagueFile(f.dir.Read("!FIZZ10.LEA"))->sent, sequence);
 }
 
+// A visit begun on December 31st ranks its season in December's table; sent
+// after midnight, the standing is still December's.
+TEST(SendTest, TheStandingIsOfTheTablesMonthNotTheClocks) {
+  LeagueFixture f;
+  SaveTableWith(f, "Jane Doe", 1221);
+  EXPECT_TRUE(league::SendStanding(f.out, f.config, {2027, 1, 1, 0, 5, 0, 0}).empty());
+  const std::string name = league::SpoolName({1, 1, 1, 0}, league::NextSequence(0, {2027, 1, 1, 0, 5, 0, 0}));
+  const auto packet = league::ParsePacket(f.dir.Read("league/spool/1.1.2.0/" + name));
+  ASSERT_TRUE(std::holds_alternative<league::Packet>(packet)) << std::get<std::string>(packet);
+  EXPECT_EQ(std::get<league::Packet>(packet).standing.month, (league::LeagueMonth{2026, 12}));
+}
+
 TEST(SendTest, ANewerStandingTakesTheOlderOnesPlaceAndLeavesTheMailersLines) {
   LeagueFixture f;
   SaveTableWith(f, "Jane Doe", 1221);
