@@ -554,6 +554,12 @@ int MakeDirectories(std::string_view dos_dir) {
   return 0;
 }
 
+std::optional<unsigned> PermissionsOf(std::string_view dos_name) {
+  struct stat st {};
+  if (lstat(HostPath(dos_name).c_str(), &st) != 0) return std::nullopt;
+  return static_cast<unsigned>(st.st_mode & 07777);
+}
+
 bool DirectoryUsable(std::string_view dos_dir) {
   const std::string path = HostPath(dos_dir);
   return IsHostDirectory(path) && access(path.c_str(), R_OK | W_OK | X_OK) == 0;

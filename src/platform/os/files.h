@@ -101,6 +101,9 @@ int RemoveFile(std::string_view dos_name);  // 0, or an error code (kFileNotFoun
 std::vector<std::string> FileNames(std::string_view dos_dir);
 // The directory and those above it, each made when missing; 0 or an error code.
 int MakeDirectories(std::string_view dos_dir);
+// A file's permission bits (of a link itself, not what it names), or nothing
+// when there is no such file.
+std::optional<unsigned> PermissionsOf(std::string_view dos_name);
 // A directory this process can list, create files in and remove them from.
 bool DirectoryUsable(std::string_view dos_dir);
 // Moves a file by renaming it; where the two names are on different file
