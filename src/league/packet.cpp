@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kHeader = "FIZZWELL-LEAGUE";
 constexpr std::string_view kVersion = "1";
+constexpr std::size_t kLongestVersionShown = 8;
 constexpr std::string_view kSignature = "Signature";
 
 std::string MonthText(LeagueMonth month) {
@@ -51,7 +52,13 @@ class PacketReader {
 
   bool Header() {
     const auto fields = Next(kHeader, 2);
-    if (fields && (*fields)[1] != kVersion) return Fail("a packet of version " + std::string((*fields)[1]));
+    // The reason goes to the logs and the sysop's terminal: the packet's own
+    // bytes only when they are a short printable word.
+    if (fields && (*fields)[1] != kVersion) {
+      const std::string_view version = (*fields)[1];
+      const bool shown = Printable(version) && version.size() <= kLongestVersionShown;
+      return Fail("a packet of version " + (shown ? std::string(version) : std::string("unknown")));
+    }
     return fields.has_value();
   }
   bool League(Standing& standing) {

@@ -105,6 +105,12 @@ std::vector<BadPacket> BadPackets() {
          return Signed(s, 2);
        },
        "a score's money is beyond any season's"},
+      {"AnotherVersion",
+       [] {
+         std::string bytes = Signed(LeagueFixture::Bravo(), 2);
+         return bytes.replace(bytes.find("\t1\n"), 3, "\t\x1b]0;owned\x07\n");
+       },
+       "a packet of version unknown"},
       {"NotAPacket", [] { return std::string("PK\x03\x04 an archive\n"); },
        "no FIZZWELL-LEAGUE line where one belongs"},
   };
