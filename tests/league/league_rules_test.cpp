@@ -116,10 +116,13 @@ TEST(BsoTest, SpoolNamesAreEightThreeUniquePerSequenceAndOfTheirOwnPattern) {
   EXPECT_NE(league::SpoolName({1, 1, 1, 0}, 31536001), name);
   EXPECT_NE(league::SpoolName({1, 1, 2, 0}, 31536000), name);
   EXPECT_LT(league::SpoolName({1, 1, 1, 0}, 31536000), league::SpoolName({1, 1, 1, 0}, 31536001));
-  for (const char* other : {"00010002.PKT", "12345678.TIC", "0001000a.mo0", "ABCDEFGH.FZ", "ABCDEFG-.FZL", "x.fzl"}) {
+  for (const char* other : {"00010002.PKT", "12345678.TIC", "0001000a.mo0", "ABCDEFGH.FZ", "ABCDEFG-.FZL", "x.fzl",
+                            "ABCDEFGH.FZ0", "ABCDEFGH.FZL.", "ABCDEFGH.FZL.x", "ABCDEFGH.FZL.123456", "ABCDEFGH.FZLX"}) {
     EXPECT_FALSE(league::IsSpoolName(other)) << other;
   }
   EXPECT_TRUE(league::IsSpoolName("abcdefgh.fzl"));
+  EXPECT_TRUE(league::IsSpoolName("ABCDEFGH.FZL.1"));  // the mailer's second file of the name
+  EXPECT_TRUE(league::IsSpoolName("ABCDEFGH.FZL.12345"));
 }
 
 TEST(BsoTest, TheSequenceGrowsWithTheClockAndPastItsLastValue) {

@@ -174,6 +174,24 @@ TEST(ReceiveTest, TakesAGoodPacketOnceAndWritesTheLeagueBulletins) {
   EXPECT_TRUE(f.dir.Exists("league/bad/" + name + ".1"));
 }
 
+// Two boards' names may meet; the mailer keeps the second file as NAME.1.
+TEST(ReceiveTest, TakesTheMailersSecondFileOfOneName) {
+  LeagueFixture f;
+  const std::string name = league::SpoolName({1, 1, 2, 0}, 600);
+  Standing charlie = LeagueFixture::Bravo(600);
+  charlie.board = {1, 1, 3, 0};
+  charlie.boardName = "Charlie BBS";
+  f.dir.Write("in/" + name, Signed(LeagueFixture::Bravo(600), 2));
+  f.dir.Write("in/" + name + ".1", Signed(charlie, 3));
+
+  const league::Received received = league::ReceivePackets(f.out, f.config, f.now);
+  EXPECT_EQ(received.taken, 2);
+  EXPECT_FALSE(f.dir.Exists("in/" + name + ".1"));
+  const std::optional<league::LeagueFile> file = league::ParseLeagueFile(f.dir.Read("!FIZZ10.LEA"));
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->boards.at({1, 1, 3, 0}).boardName, "Charlie BBS");
+}
+
 TEST(ReceiveTest, LastMonthsPacketIsTakenButShowsNoMore) {
   LeagueFixture f;
   Standing november = LeagueFixture::Bravo(600);
