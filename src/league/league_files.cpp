@@ -17,6 +17,9 @@ namespace fizz::league {
 
 namespace {
 
+// Group-writable, less the umask.
+constexpr unsigned kSharedFileMode = 0664;
+
 LeagueMonth MonthOf(const ClockReading& now) { return {now.year, now.month}; }
 
 std::string Stamp(const ClockReading& now) {
@@ -96,8 +99,11 @@ void Attach(const LeagueConfig& config, const FtnAddress& board, const std::stri
   std::string flo;
   error = files::ReadWholeFile(bso.flo, flo);
   if (error == 0 || error == files::kFileNotFound) {
-    error = files::ReplaceFile(bso.flo, FloWithAttachment(flo, files::FullPath(folder),
-                                                          files::FullPath(JoinPath(folder, name))));
+    // The mailer, often another user of a shared group, rewrites the list
+    // as it sends; a list it cannot write, it does not send at all.
+    error = files::ReplaceFile(bso.flo,
+                               FloWithAttachment(flo, files::FullPath(folder), files::FullPath(JoinPath(folder, name))),
+                               kSharedFileMode);
   }
   if (error == 0) {
     RemoveOlderCopies(folder, name);

@@ -1,6 +1,7 @@
 // This board's standing sent: signed, one copy per member in the spool and
 // attached in the member's BSO attach list under its busy flag.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -82,6 +83,19 @@ TEST(SendTest, ANewerStandingTakesTheOlderOnesPlaceAndLeavesTheMailersLines) {
             "^/var/spool/ftn/out/00010002.pkt\n^" + Absolute(f, "league/spool/1.1.2.0/" + second) + "\n");
   EXPECT_FALSE(f.dir.Exists("league/spool/1.1.2.0/" + first));
   EXPECT_NE(f.dir.Read("league/spool/1.1.2.0/" + second).find("Ann Lee"), std::string::npos);
+}
+
+// binkd, running as another user of a shared group, refuses an attach list
+// it cannot write ("cannot open: Permission denied") and sends nothing.
+TEST(SendTest, ANewAttachListIsGroupWritableUnderAGroupsUmask) {
+  LeagueFixture f;
+  SaveTableWith(f, "Jane Doe", 1221);
+  const mode_t umask_before = umask(002);
+  league::SendStanding(f.out, f.config, f.now);
+  umask(umask_before);
+  struct stat st {};
+  ASSERT_EQ(stat((f.dir.path() / "outb/00010002.flo").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0664u);
 }
 
 TEST(SendTest, ABusyMemberGetsTheStandingAtTheNextSave) {

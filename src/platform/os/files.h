@@ -84,8 +84,10 @@ int ReadWholeFile(std::string_view dos_name, std::string& content);
 int ReadOrdinaryFile(std::string_view dos_name, std::size_t most, std::string& content);
 
 // Writes a temporary file beside the target and renames it over the target, so
-// a crash or a full disk leaves the old file whole; 0 or an error code.
-int ReplaceFile(std::string_view dos_name, std::string_view content);
+// a crash or a full disk leaves the old file whole; 0 or an error code. The
+// new file keeps the old one's permissions; where there was none, it is made
+// with new_mode (less the umask).
+int ReplaceFile(std::string_view dos_name, std::string_view content, unsigned new_mode = 0644);
 // Appends the content with one write, so writers sharing the file never
 // interleave inside it; creates the file when missing; 0 or an error code.
 int AppendToFile(std::string_view dos_name, std::string_view content);
