@@ -37,11 +37,6 @@ std::string Padded(std::string text, std::size_t width) {
 
 std::string Spaces(std::size_t count) { return std::string(count, ' '); }
 
-void WriteAt(Door& door, GameOutput& out, int row, int column, const std::string& text) {
-  door.DoorGotoXY(row, column);
-  out.GameWrite(text);
-}
-
 }  // namespace
 
 std::vector<LeagueEntry> RankLeague(const LeagueConfig& config, const LeagueFile& file, const HighScoreTable& own,

@@ -44,6 +44,8 @@ bool RankScore(const Door& door, HighScoreTable& table, Cents money, const Today
 void GameOverMessage(Door& door, GameOutput& out, const HighScoreTable& table, bool newHighScore);
 
 void ShowHighScores(Door& door, GameOutput& out, const HighScoreTable& table);
+// A cell of a table's screen: the text written from the row and column on.
+void WriteAt(Door& door, GameOutput& out, int row, int column, const std::string& text);
 // The foot of a table's screen, after its last row: the rule, the any-key
 // prompt and the key.
 void CloseTableScreen(Door& door, GameOutput& out);
