@@ -17,9 +17,6 @@ namespace fizz::league {
 
 namespace {
 
-// Group-writable, less the umask.
-constexpr unsigned kSharedFileMode = 0664;
-
 LeagueMonth MonthOf(const ClockReading& now) { return {now.year, now.month}; }
 
 std::string Stamp(const ClockReading& now) {
@@ -54,14 +51,14 @@ std::optional<LeagueFile> ReadLeagueFile(std::vector<std::string>& notes) {
 }
 
 bool SaveLeagueFile(const LeagueFile& file, std::vector<std::string>& notes) {
-  const int error = files::ReplaceFile(kLeagueFile, LeagueFileText(file));
+  const int error = files::ReplaceSharedFile(kLeagueFile, LeagueFileText(file));
   if (error != 0) notes.push_back(ErrorNote(std::string(kLeagueFile) + " cannot be written", error));
   return error == 0;
 }
 
 void WriteBulletin(const std::string& path, const std::string& text, std::vector<std::string>& notes) {
   if (path.empty()) return;
-  const int error = files::ReplaceFile(path, text);
+  const int error = files::ReplaceSharedFile(path, text);
   if (error != 0) notes.push_back(ErrorNote("the league bulletin " + path + " cannot be written", error));
 }
 
@@ -101,9 +98,8 @@ void Attach(const LeagueConfig& config, const FtnAddress& board, const std::stri
   if (error == 0 || error == files::kFileNotFound) {
     // The mailer, often another user of a shared group, rewrites the list
     // as it sends; a list it cannot write, it does not send at all.
-    error = files::ReplaceFile(bso.flo,
-                               FloWithAttachment(flo, files::FullPath(folder), files::FullPath(JoinPath(folder, name))),
-                               kSharedFileMode);
+    error = files::ReplaceSharedFile(
+        bso.flo, FloWithAttachment(flo, files::FullPath(folder), files::FullPath(JoinPath(folder, name))));
   }
   if (error == 0) {
     RemoveOlderCopies(folder, name);

@@ -86,16 +86,27 @@ TEST(SendTest, ANewerStandingTakesTheOlderOnesPlaceAndLeavesTheMailersLines) {
 }
 
 // binkd, running as another user of a shared group, refuses an attach list
-// it cannot write ("cannot open: Permission denied") and sends nothing.
-TEST(SendTest, ANewAttachListIsGroupWritableUnderAGroupsUmask) {
+// it cannot write ("cannot open: Permission denied") and sends nothing; the
+// mailer's exec hook, merging as that user, must rewrite the league file.
+TEST(SendTest, TheSharedFilesAreGroupWritableInAGroupWritableDirectory) {
   LeagueFixture f;
   SaveTableWith(f, "Jane Doe", 1221);
-  const mode_t umask_before = umask(002);
+  const auto mode_of = [&](const std::string& name) {
+    struct stat st {};
+    return stat((f.dir.path() / name).c_str(), &st) == 0 ? st.st_mode & 0777 : 0u;
+  };
+  ASSERT_EQ(chmod((f.dir.path() / "outb").c_str(), 02775), 0);
+  ASSERT_EQ(chmod(f.dir.path().c_str(), 0775), 0);
   league::SendStanding(f.out, f.config, f.now);
-  umask(umask_before);
-  struct stat st {};
-  ASSERT_EQ(stat((f.dir.path() / "outb/00010002.flo").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0664u);
+  EXPECT_NE(mode_of("outb/00010002.flo") & S_IWGRP, 0u);
+  EXPECT_NE(mode_of("!FIZZ10.LEA") & S_IWGRP, 0u);
+
+  // Where the directory is the sysop's alone, so is the list.
+  ASSERT_EQ(chmod((f.dir.path() / "outb").c_str(), 0755), 0);
+  fs::remove(f.dir.path() / "outb/00010002.flo");
+  SaveTableWith(f, "Ann Lee", 2000);
+  league::SendStanding(f.out, f.config, f.now);
+  EXPECT_EQ(mode_of("outb/00010002.flo") & S_IWGRP, 0u);
 }
 
 TEST(SendTest, ABusyMemberGetsTheStandingAtTheNextSave) {

@@ -230,11 +230,11 @@ void RemoveStaleTemporaries(const std::string& target) {
 
 // A new name beside the target that no other file has, made with O_EXCL so
 // two nodes saving at once never share one.
-int CreateTemporary(const std::string& target, mode_t mode, std::string& temporary) {
+int CreateTemporary(const std::string& target, std::string& temporary) {
   const std::string prefix = Join(DirectoryOf(target), TemporaryPrefix(target) + std::to_string(getpid()) + ".");
   for (int attempt = 0;; ++attempt) {
     temporary = prefix + std::to_string(attempt);
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
 }
@@ -505,7 +505,9 @@ int ReadOrdinaryFile(std::string_view dos_name, std::size_t most, std::string& c
 
 // ---- writing files ------------------------------------------------------
 
-int ReplaceFile(std::string_view dos_name, std::string_view content, unsigned new_mode) {
+namespace {
+
+int Replace(std::string_view dos_name, std::string_view content, bool shared) {
   const std::string target = HostPath(dos_name);
   struct stat old {};
   const bool had_old = stat(target.c_str(), &old) == 0;
@@ -515,9 +517,13 @@ int ReplaceFile(std::string_view dos_name, std::string_view content, unsigned ne
 
   RemoveStaleTemporaries(target);
   std::string temporary;
-  const int fd = CreateTemporary(target, static_cast<mode_t>(new_mode), temporary);
+  const int fd = CreateTemporary(target, temporary);
   if (fd < 0) return DosErrorCode(errno, temporary);
-  if (had_old) fchmod(fd, old.st_mode & 07777);  // the new file keeps the old one's permissions
+  if (had_old) {
+    fchmod(fd, old.st_mode & 07777);  // the new file keeps the old one's permissions
+  } else if (shared && GroupWritable(DirectoryOf(target))) {
+    fchmod(fd, kNewFileMode | S_IWGRP);
+  }
 
   int result = WriteAll(fd, content);
   if (result == 0 && fsync(fd) != 0) result = kDiskWriteError;
@@ -529,6 +535,14 @@ int ReplaceFile(std::string_view dos_name, std::string_view content, unsigned ne
   }
   SyncDirectory(DirectoryOf(target));
   return 0;
+}
+
+}  // namespace
+
+int ReplaceFile(std::string_view dos_name, std::string_view content) { return Replace(dos_name, content, false); }
+
+int ReplaceSharedFile(std::string_view dos_name, std::string_view content) {
+  return Replace(dos_name, content, true);
 }
 
 std::optional<std::int64_t> ModifiedNs(std::string_view dos_name) {

@@ -93,9 +93,12 @@ int ReadOrdinaryFile(std::string_view dos_name, std::size_t most, std::string& c
 
 // Writes a temporary file beside the target and renames it over the target, so
 // a crash or a full disk leaves the old file whole; 0 or an error code. The
-// new file keeps the old one's permissions; where there was none, it is made
-// with new_mode (less the umask).
-int ReplaceFile(std::string_view dos_name, std::string_view content, unsigned new_mode = 0644);
+// new file keeps the old one's permissions.
+int ReplaceFile(std::string_view dos_name, std::string_view content);
+// As ReplaceFile, for a file that users sharing a group all rewrite (the
+// mailer's attach lists, the league's files): one made where there was none
+// is group-writable when its directory is, as AppendToFile's are.
+int ReplaceSharedFile(std::string_view dos_name, std::string_view content);
 // Appends the content with one write, so writers sharing the file never
 // interleave inside it; creates the file when missing (group-writable in a
 // group-writable directory); 0 or an error code. A symbolic link or anything
