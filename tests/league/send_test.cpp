@@ -149,5 +149,21 @@ TEST(SendTest, WithoutItsKeyTheBoardSendsNothing) {
   EXPECT_FALSE(f.dir.Exists("!FIZZ10.LEA"));
 }
 
+// Something that is not a lock file where the lock belongs: the lock is not
+// taken, and neither sending nor receiving writes the league file unlocked.
+TEST(SendTest, WithoutTheLockTheLeagueFileIsLeftAlone) {
+  LeagueFixture f;
+  SaveTableWith(f, "Jane Doe", 1221);
+  fs::create_directory(f.dir.path() / "!FIZZ10.LLK");
+  f.dir.Write("in/" + league::SpoolName({1, 1, 2, 0}, 600), league::SignedPacket(LeagueFixture::Bravo(), SeedOf(2)));
+  const std::string note = "!FIZZ10.LLK cannot be locked: the league waits for the next try";
+
+  EXPECT_EQ(league::SendStanding(f.out, f.config, f.now), std::vector<std::string>{note});
+  EXPECT_EQ(league::ReceivePackets(f.out, f.config, f.now).notes, std::vector<std::string>{note});
+  EXPECT_FALSE(f.dir.Exists("!FIZZ10.LEA"));
+  EXPECT_FALSE(f.dir.Exists("outb/00010002.flo"));
+  EXPECT_TRUE(f.dir.Exists("in/" + league::SpoolName({1, 1, 2, 0}, 600)));
+}
+
 }  // namespace
 }  // namespace fizz::testing
