@@ -130,19 +130,35 @@ void SetAside(const std::string& path, const std::string& name, const std::strin
   notes.push_back(line);
 }
 
-// The packet in the file, or why it may not be taken.
-std::variant<Packet, std::string> ReadPacket(const std::string& path, const LeagueConfig& config,
-                                             const LeagueFile& file, const ClockReading& now) {
+// This board's own standing come back: a file echo carries each packet to
+// every board of the echo, the one it came from too.
+struct OwnStanding {};
+
+std::optional<std::string> OwnStandingFault(const Packet& packet, const LeagueConfig& config) {
+  std::vector<std::string> unread;
+  const std::optional<signing::Seed> seed = ReadKey(config, unread);
+  if (seed && signing::Verify(signing::PublicKeyOf(*seed), packet.body, packet.signature)) return std::nullopt;
+  return "from this board's address, but not signed by its key";
+}
+
+// The packet in the file, this board's own, or why it may not be taken.
+std::variant<Packet, OwnStanding, std::string> ReadPacket(const std::string& path, const LeagueConfig& config,
+                                                          const LeagueFile& file, const ClockReading& now) {
   // One byte more than a packet may have tells a file too large, whatever
   // its size; a link or a FIFO in the packet's place is not followed.
   std::string bytes;
   const int error = files::ReadOrdinaryFile(path, kLargestPacket + 1, bytes);
   if (error != 0) return ErrorNote("cannot be read as an ordinary file", error);
-  std::variant<Packet, std::string> packet = ParsePacket(bytes);
-  if (const Packet* read = std::get_if<Packet>(&packet)) {
-    if (std::optional<std::string> fault = PacketFault(*read, config, file, MonthOf(now))) return *fault;
+  std::variant<Packet, std::string> parsed = ParsePacket(bytes);
+  const Packet* packet = std::get_if<Packet>(&parsed);
+  if (packet == nullptr) return std::get<std::string>(parsed);
+  const bool own = packet->standing.board == config.board && packet->standing.leagueId == config.id;
+  if (std::optional<std::string> fault = own ? OwnStandingFault(*packet, config)
+                                             : PacketFault(*packet, config, file, MonthOf(now))) {
+    return *fault;
   }
-  return packet;
+  if (own) return OwnStanding{};
+  return *packet;
 }
 
 }  // namespace
@@ -192,10 +208,14 @@ Received ReceivePackets(GameOutput& out, const LeagueConfig& config, const Clock
   std::vector<std::string> taken;
   for (const std::string& name : WaitingPackets(config)) {
     const std::string path = JoinPath(config.inbound, name);
-    std::variant<Packet, std::string> packet = ReadPacket(path, config, *file, now);
+    std::variant<Packet, OwnStanding, std::string> packet = ReadPacket(path, config, *file, now);
     if (const std::string* why = std::get_if<std::string>(&packet)) {
       SetAside(path, name, *why, now, received.notes);
       ++received.setAside;
+      continue;
+    }
+    if (std::holds_alternative<OwnStanding>(packet)) {
+      files::RemoveFile(path);  // this board has its own standing in its table
       continue;
     }
     const Standing& standing = std::get<Packet>(packet).standing;

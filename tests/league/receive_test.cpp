@@ -192,6 +192,31 @@ TEST(ReceiveTest, TakesTheMailersSecondFileOfOneName) {
   EXPECT_EQ(file->boards.at({1, 1, 3, 0}).boardName, "Charlie BBS");
 }
 
+// A hub's file echo brings each board its own standing back too.
+TEST(ReceiveTest, ThisBoardsOwnStandingComingBackIsRemovedQuietly) {
+  LeagueFixture f;
+  Standing own = LeagueFixture::Bravo(600);
+  own.board = {1, 1, 1, 0};
+  own.boardName = "Alpha BBS";
+  const std::string name = league::SpoolName({1, 1, 1, 0}, 600);
+  f.dir.Write("in/" + name, Signed(own, 1));
+
+  league::Received received = league::ReceivePackets(f.out, f.config, f.now);
+  EXPECT_EQ(received.taken, 0);
+  EXPECT_EQ(received.setAside, 0);
+  EXPECT_TRUE(received.notes.empty());
+  EXPECT_FALSE(f.dir.Exists("in/" + name));
+  EXPECT_FALSE(f.dir.Exists("!FIZZ10.LEA"));
+  EXPECT_FALSE(f.dir.Exists("league/LEAGUE.LOG"));
+
+  // One that only claims this board's address is set aside.
+  f.dir.Write("in/" + name, Signed(own, 2));
+  received = league::ReceivePackets(f.out, f.config, f.now);
+  EXPECT_EQ(received.setAside, 1);
+  EXPECT_NE(f.dir.Read("league/LEAGUE.LOG").find("from this board's address, but not signed by its key"),
+            std::string::npos);
+}
+
 TEST(ReceiveTest, LastMonthsPacketIsTakenButShowsNoMore) {
   LeagueFixture f;
   Standing november = LeagueFixture::Bravo(600);
