@@ -161,6 +161,28 @@ std::variant<Packet, OwnStanding, std::string> ReadPacket(const std::string& pat
   return *packet;
 }
 
+// Each packet waiting in the inbound taken into the file or set aside; the
+// paths of those taken, to be removed once the file is saved.
+std::vector<std::string> TakeWaiting(const LeagueConfig& config, LeagueFile& file, const ClockReading& now,
+                                     Received& received) {
+  std::vector<std::string> taken;
+  for (const std::string& name : WaitingPackets(config)) {
+    const std::string path = JoinPath(config.inbound, name);
+    std::variant<Packet, OwnStanding, std::string> packet = ReadPacket(path, config, file, now);
+    if (const std::string* why = std::get_if<std::string>(&packet)) {
+      SetAside(path, name, *why, now, received.notes);
+      ++received.setAside;
+    } else if (std::holds_alternative<OwnStanding>(packet)) {
+      files::RemoveFile(path);  // this board has its own standing in its table
+    } else {
+      const Standing& standing = std::get<Packet>(packet).standing;
+      file.boards[standing.board] = standing;
+      taken.push_back(path);
+    }
+  }
+  return taken;
+}
+
 }  // namespace
 
 std::vector<std::string> SendStanding(GameOutput& out, const LeagueConfig& config, const ClockReading& now) {
@@ -205,23 +227,7 @@ Received ReceivePackets(GameOutput& out, const LeagueConfig& config, const Clock
   std::optional<LeagueFile> file = ReadLeagueFile(received.notes);
   if (!file) return received;
 
-  std::vector<std::string> taken;
-  for (const std::string& name : WaitingPackets(config)) {
-    const std::string path = JoinPath(config.inbound, name);
-    std::variant<Packet, OwnStanding, std::string> packet = ReadPacket(path, config, *file, now);
-    if (const std::string* why = std::get_if<std::string>(&packet)) {
-      SetAside(path, name, *why, now, received.notes);
-      ++received.setAside;
-      continue;
-    }
-    if (std::holds_alternative<OwnStanding>(packet)) {
-      files::RemoveFile(path);  // this board has its own standing in its table
-      continue;
-    }
-    const Standing& standing = std::get<Packet>(packet).standing;
-    file->boards[standing.board] = standing;
-    taken.push_back(path);
-  }
+  const std::vector<std::string> taken = TakeWaiting(config, *file, now, received);
   // The league file is written before the packets go, so a crash between
   // leaves a packet the next run finds no newer than what was taken.
   if (taken.empty() || !SaveLeagueFile(*file, received.notes)) return received;
