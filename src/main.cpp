@@ -9,6 +9,7 @@
 
 #include "door/door.h"
 #include "door/run_visit.h"
+#include "dropfile/detect_drop_file.h"
 #include "game/check.h"
 #include "game/game.h"
 #include "game/source_files.h"
@@ -23,6 +24,7 @@
 #include "platform/raw_console.h"
 #include "platform/signals.h"
 #include "platform/waiting.h"
+#include "platform/watch_client.h"
 
 namespace {
 
@@ -66,6 +68,18 @@ int Check(const fizz::CommandLine& command) {
   return report.exit_code;
 }
 
+// The sysop's watch of a running visit: the node is the configuration's,
+// unless --node names it.
+int Watch(const fizz::CommandLine& command, const char* program) {
+  std::optional<std::string> node = command.node;
+  if (!node) node = fizz::ConfigNode(*command.watch);
+  if (!node) {
+    std::cerr << program << ": cannot read the configuration file " << *command.watch << "\n";
+    return 1;
+  }
+  return fizz::WatchNode(*command.watch, *node);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +87,12 @@ int main(int argc, char** argv) {
   if (command.help) {
     std::cout << fizz::CommandLineHelp(argv[0]);
     return 0;
+  }
+  if (command.who && !command.error) return fizz::ListVisits(*command.who);
+  if (command.watch && !command.error) return Watch(command, argv[0]);
+  if ((command.who || command.watch) && command.error) {
+    std::cerr << argv[0] << ": " << *command.error << "\n" << fizz::CommandLineHelp(argv[0]);
+    return 2;
   }
   if (command.error) {
     // A visit with a command line it cannot trust ends as one without a

@@ -27,8 +27,8 @@ constexpr int kCursesEscapeDelayMs = 25;
 
 // Curses answers "no key" both when none was typed and when the terminal has
 // hung up; poll tells the two apart.
-bool TerminalHungUp() {
-  pollfd entry{STDIN_FILENO, POLLIN, 0};
+bool TerminalHungUp(int fd) {
+  pollfd entry{fd, POLLIN, 0};
   return poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
@@ -43,11 +43,51 @@ std::unique_ptr<CursesView> CursesView::Start(bool keys_from_terminal) {
     if (input != nullptr) std::fclose(input);
     return nullptr;
   }
-  return std::unique_ptr<CursesView>(new CursesView(terminal, input));
+  return std::unique_ptr<CursesView>(new CursesView(terminal, input, nullptr));
 }
 
-CursesView::CursesView(screen* terminal, FILE* input) : terminal_(terminal), input_(input) {
-  set_term(terminal_);
+std::unique_ptr<CursesView> CursesView::StartOn(const Terminal& terminal) {
+  // The process's locale is the BBS's; the watcher's terminal has its own.
+  locale_t locale = newlocale(LC_CTYPE_MASK, terminal.utf8 ? "C.UTF-8" : "C", static_cast<locale_t>(nullptr));
+  if (locale == nullptr) return nullptr;
+  const int input_fd = dup(terminal.input_fd);
+  FILE* input = input_fd < 0 ? nullptr : fdopen(input_fd, "r");
+  if (input == nullptr) {
+    if (input_fd >= 0) close(input_fd);
+    freelocale(locale);
+    return nullptr;
+  }
+  const locale_t previous_locale = uselocale(locale);
+  screen* previous_screen = set_term(nullptr);
+  // LINES and COLUMNS in the environment are the BBS's, not the watcher's.
+  use_env(FALSE);
+  screen* made = newterm(terminal.terminal_type.c_str(), terminal.output, input);
+  use_env(TRUE);
+  std::unique_ptr<CursesView> view;
+  if (made != nullptr) {
+    view.reset(new CursesView(made, input, locale));
+    view->SetSize(terminal.columns, terminal.rows);
+  } else {
+    std::fclose(input);
+    freelocale(locale);
+  }
+  if (previous_screen != nullptr) set_term(previous_screen);
+  uselocale(previous_locale);
+  return view;
+}
+
+CursesView::Selected::Selected(const CursesView& view)
+    : previous_screen_(set_term(view.terminal_)),
+      previous_locale_(view.locale_ != nullptr ? uselocale(view.locale_) : nullptr) {}
+
+CursesView::Selected::~Selected() {
+  if (previous_locale_ != nullptr) uselocale(previous_locale_);
+  if (previous_screen_ != nullptr) set_term(previous_screen_);
+}
+
+CursesView::CursesView(screen* terminal, FILE* input, locale_t locale)
+    : terminal_(terminal), input_(input), locale_(locale) {
+  const Selected selected(*this);
   raw();
   noecho();
   nonl();
@@ -65,11 +105,48 @@ CursesView::CursesView(screen* terminal, FILE* input) : terminal_(terminal), inp
 }
 
 CursesView::~CursesView() {
-  endwin();
+  {
+    const Selected selected(*this);
+    endwin();
+  }
   delscreen(terminal_);
   if (input_ != nullptr) std::fclose(input_);
+  if (locale_ != nullptr) {
+    freelocale(locale_);
+    return;
+  }
   // The sysop keeps the last screen (the farewell) once the program is gone.
   WriteAllBytes(STDOUT_FILENO, ScreenAsText(shown_));
+}
+
+int CursesView::InputFd() const { return input_ != nullptr && locale_ != nullptr ? fileno(input_) : STDIN_FILENO; }
+
+bool CursesView::TooSmall() const {
+  return columns_ > 0 && (columns_ < kScreenColumns || rows_ < kScreenRows);
+}
+
+void CursesView::SetSize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  {
+    const Selected selected(*this);
+    resize_term(rows, columns);
+  }
+  Redraw();
+}
+
+void CursesView::ShowTooSmall() {
+  werase(stdscr);
+  const std::string lines[] = {
+      "This window is " + std::to_string(columns_) + "x" + std::to_string(rows_) + ";",
+      "the node's screen needs 80x25.",
+      "Make the window larger, or press F12 to leave.",
+  };
+  int row = 0;
+  for (const std::string& line : lines) mvwaddnstr(stdscr, row++, 0, line.c_str(), columns_);
+  wrefresh(stdscr);
+  told_too_small_ = true;
+  redraw_all_ = true;  // the screen comes back whole once the window is large enough
 }
 
 void CursesView::SetUpColours() {
@@ -108,6 +185,14 @@ void CursesView::Draw(int row, int column, Cell cell) {
 }
 
 void CursesView::Show(const ScreenMemory& screen, int row, int column) {
+  const Selected selected(*this);
+  cursor_row_ = row;
+  cursor_column_ = column;
+  if (TooSmall()) {
+    shown_ = screen;
+    if (!told_too_small_) ShowTooSmall();
+    return;
+  }
   for (int r = 1; r <= kScreenRows; ++r) {
     for (int c = 1; c <= kScreenColumns; ++c) {
       const Cell cell = screen.At(r, c);
@@ -118,20 +203,28 @@ void CursesView::Show(const ScreenMemory& screen, int row, int column) {
     }
   }
   redraw_all_ = false;
-  cursor_row_ = row;
-  cursor_column_ = column;
   wmove(stdscr, row - 1, column - 1);
   wrefresh(stdscr);
 }
 
 void CursesView::Redraw() {
-  werase(stdscr);
+  {
+    const Selected selected(*this);
+    // A resize of the process's own terminal reaches every screen of curses;
+    // another's terminal keeps the size its watcher last gave.
+    if (columns_ > 0) resize_term(rows_, columns_);
+    werase(stdscr);
+  }
+  told_too_small_ = false;
   redraw_all_ = true;
   const ScreenMemory last = shown_;
   Show(last, cursor_row_, cursor_column_);
 }
 
-void CursesView::Beep() { beep(); }
+void CursesView::Beep() {
+  const Selected selected(*this);
+  beep();
+}
 
 bool CursesKeyboard::KeyPressed() {
   if (keys_.empty() && !at_end_) ReadTerminal();
@@ -148,6 +241,7 @@ std::uint8_t CursesKeyboard::ReadKey() {
 // Takes everything the terminal has; after an ESC it waits the few
 // milliseconds that tell a lone ESC from Alt-D.
 void CursesKeyboard::ReadTerminal() {
+  const CursesView::Selected selected(view_);
   for (;;) {
     const std::int64_t wait_ms = decoder_.WaitLeftMs(MonotonicNowMs());
     wtimeout(stdscr, static_cast<int>(wait_ms));
@@ -156,7 +250,7 @@ void CursesKeyboard::ReadTerminal() {
     KeyDecoder::Result result;
     if (got == ERR) {
       if (wait_ms == 0) {
-        at_end_ = TerminalHungUp();
+        at_end_ = TerminalHungUp(view_.InputFd());
         break;
       }
       result = decoder_.Idle(MonotonicNowMs());
