@@ -43,7 +43,7 @@ void Say(const std::string& text) { WriteAllBytes(STDERR_FILENO, "fizzwell: " + 
 // The watcher's terminal in raw mode while attached, as it was afterwards.
 class RawTerminal {
  public:
-  explicit RawTerminal(int fd) : fd_(fd) {
+  explicit RawTerminal(int fd) : fd_(fd), flags_(fcntl(fd, F_GETFL)) {
     saved_ = tcgetattr(fd_, &before_) == 0;
     if (!saved_) return;
     termios raw = before_;
@@ -52,12 +52,14 @@ class RawTerminal {
   }
   ~RawTerminal() {
     if (saved_) tcsetattr(fd_, TCSANOW, &before_);
+    if (flags_ >= 0) fcntl(fd_, F_SETFL, flags_);
   }
   RawTerminal(const RawTerminal&) = delete;
   RawTerminal& operator=(const RawTerminal&) = delete;
 
  private:
   int fd_;
+  int flags_;  // a door that shared this description may have left it non-blocking
   termios before_{};
   bool saved_ = false;
 };
@@ -173,9 +175,11 @@ int WatchNode(const std::string& config_path, const std::string& node) {
     Say("--watch needs a terminal on standard input and output");
     return 2;
   }
+  // A description of this terminal of the door's own, whose flags it may
+  // set; the one it has when the terminal's device is another user's.
   const char* tty_name = ttyname(STDIN_FILENO);
-  // A description of this terminal of the door's own, whose flags it may set.
   UniqueFd terminal(tty_name == nullptr ? -1 : open(tty_name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!terminal.Valid()) terminal = UniqueFd(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
   if (!terminal.Valid()) {
     Say("cannot open this terminal: " + std::string(std::strerror(errno)));
     return 2;
