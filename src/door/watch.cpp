@@ -1,10 +1,10 @@
 #include <string>
 
 #include "door/door.h"
-#include "platform/ascii.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/environment.h"
+#include "platform/os/ascii.h"
+#include "platform/console/console.h"
+#include "platform/os/cp437.h"
+#include "platform/os/environment.h"
 
 namespace fizz {
 

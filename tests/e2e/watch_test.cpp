@@ -13,7 +13,7 @@
 
 #include "e2e/line_visit.h"
 #include "e2e/terminal.h"
-#include "platform/cp437.h"
+#include "platform/os/cp437.h"
 #include "support/scratch_dir.h"
 
 namespace fizz::testing {
