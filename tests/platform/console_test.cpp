@@ -33,7 +33,6 @@ int KeyboardHandle(const LocalConsole& console) {
   return handles.empty() ? -1 : handles.front().fd;
 }
 
-
 // Remembers what reached it, as the view of a console under test.
 struct SeenView final : ConsoleView {
   void Output(std::uint8_t byte) override { output.push_back(static_cast<char>(byte)); }
