@@ -46,6 +46,7 @@ void PollWaiter::WaitForInput(int timeout_ms) {
     return;
   }
   if (poll(watched.data(), count, timeout_ms) <= 0) return;  // timed out, or a signal (EINTR)
+  console_.ServeWatchers();
   const int wake_fd = signals_.WakeHandle();
   for (nfds_t i = 0; i < count; ++i) {
     if (watched[i].fd == wake_fd && (watched[i].revents & POLLIN)) DrainWakePipe(wake_fd);

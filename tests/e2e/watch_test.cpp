@@ -128,6 +128,29 @@ TEST(WatchTest, TheWatcherSeesTheCallersScreenAndTypesAtTheLocalKeyboard) {
   EXPECT_TRUE(SocketGone(visit));
 }
 
+// With the caller on the standard streams the door has no local console at
+// all; its screen memory is kept all the same, and a watcher gets the sysop's
+// keys back.
+TEST(WatchTest, AVisitWithoutALocalConsoleIsWatchedAndEndedWithF10) {
+  LineVisit visit(Kind::StandardStreamsSocket);
+  ToTheTitle(visit);
+  ScratchDir sysop;
+  Terminal pane(sysop.path(), WatchCommand(visit));
+  ASSERT_TRUE(pane.WaitFor(25, "[F10] Return to BBS")) << PaneText(pane);
+  EXPECT_TRUE(PaneShowsTheCallersScreen(pane, visit.caller())) << PaneText(pane) << visit.caller().Screen();
+
+  pane.Keys("F3");
+  ASSERT_TRUE(pane.WaitFor(25, "[Snoop ON]")) << PaneText(pane);
+  pane.Keys("M-d");
+  EXPECT_TRUE(pane.WaitFor(25, "[Snoop OFF]")) << PaneText(pane);
+
+  pane.Keys("F10");
+  EXPECT_TRUE(visit.WaitFor("Sysop has requested you return to the bbs..")) << visit.caller().Screen();
+  EXPECT_EQ(visit.door().WaitForExit(30s), 0);
+  EXPECT_TRUE(pane.WaitForAnywhere("The visit has ended.")) << PaneText(pane);
+  EXPECT_TRUE(SocketGone(visit));
+}
+
 TEST(WatchTest, AWatcherDetachesOrIsKilledAndTheVisitGoesOnToItsNormalEnd) {
   LineVisit visit(Kind::SocketPairRaw);
   ToTheTitle(visit);

@@ -54,11 +54,7 @@ bool LocalConsole::KeyPressed() {
     case KeySource::Either:
       break;
   }
-  const bool local = keyboard_->KeyPressed();
-  // The watchers are looked at even when the keyboard has a key, so that
-  // they are taken in and their messages answered.
-  const bool watcher = watched && watch_->KeyPressed();
-  return local || watcher;
+  return keyboard_->KeyPressed() || (watched && watch_->KeyPressed());
 }
 
 std::uint8_t LocalConsole::ReadKey() {

@@ -49,8 +49,10 @@ class ConsoleWatch {
   virtual ~ConsoleWatch() = default;
   virtual void Show(const ScreenMemory& screen, int row, int column) = 0;
   virtual void Beep() = 0;
-  // Also takes in whatever arrived meanwhile: new watchers, their messages,
-  // the end of one.
+  // Takes in whatever arrived: new watchers, their messages and keys, the
+  // end of one. Run after a wait woke, so a visit that never waits (a paste
+  // being read) pays nothing for it.
+  virtual void Serve() = 0;
   virtual bool KeyPressed() = 0;
   virtual std::uint8_t ReadKey() = 0;  // only after KeyPressed answered true
   virtual void AddWaitHandles(std::vector<WaitHandle>& handles) const = 0;
@@ -105,6 +107,10 @@ class LocalConsole {
   bool KeyPressed();
   std::uint8_t ReadKey();
   void AddWaitHandles(std::vector<WaitHandle>& handles) const;
+  // After a wait woke: the watchers' part of what woke it.
+  void ServeWatchers() {
+    if (watch_) watch_->Serve();
+  }
 
   // Lets the visit be watched from other terminals; a console made with
   // explicit devices is never watched.

@@ -210,7 +210,8 @@ class SocketWatch final : public ConsoleWatch {
       if (watcher->Attached() && !watcher->Gone()) watcher->Beep();
     }
   }
-  bool KeyPressed() override;
+  void Serve() override;
+  bool KeyPressed() override { return !keys_.empty(); }
   std::uint8_t ReadKey() override {
     if (keys_.empty()) return 0;
     const std::uint8_t key = keys_.front();
@@ -237,7 +238,7 @@ class SocketWatch final : public ConsoleWatch {
   int column_ = 1;
 };
 
-bool SocketWatch::KeyPressed() {
+void SocketWatch::Serve() {
   TakeNewWatchers();
   for (auto& watcher : watchers_) {
     if (!watcher->Gone()) Read(*watcher);
@@ -245,7 +246,6 @@ bool SocketWatch::KeyPressed() {
     if (!watcher->Gone() && watcher->Attached()) watcher->Pump();
   }
   DropGone();
-  return !keys_.empty();
 }
 
 void SocketWatch::TakeNewWatchers() {
