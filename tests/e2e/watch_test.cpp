@@ -102,10 +102,16 @@ TEST(WatchTest, TheWatcherSeesTheCallersScreenAndTypesAtTheLocalKeyboard) {
   EXPECT_TRUE(pane.WaitFor(24, "Program started on:")) << PaneText(pane);
   EXPECT_TRUE(PaneShowsTheCallersScreen(pane, visit.caller())) << PaneText(pane);
 
-  // The watcher's key is the local keyboard's: the title goes on to the
-  // menu, which both screens then show.
-  pane.Keys("Space");
+  // A watcher that types nothing holds nothing up: the caller's key takes
+  // the title on to the menu, which both screens then show.
+  visit.caller().Type(" ");
   ASSERT_TRUE(visit.WaitFor("Your choice:")) << visit.caller().Screen();
+  ASSERT_TRUE(visit.caller().WaitForQuiet(visit.door(), 200ms, 10s));
+  EXPECT_TRUE(PaneShowsTheCallersScreen(pane, visit.caller())) << PaneText(pane) << visit.caller().Screen();
+
+  // The watcher's key is the local keyboard's: the menu takes it.
+  pane.Keys("2");
+  ASSERT_TRUE(visit.WaitFor("- Instructions for The Fizzwell Stand -")) << visit.caller().Screen();
   ASSERT_TRUE(visit.caller().WaitForQuiet(visit.door(), 200ms, 10s));
   EXPECT_TRUE(PaneShowsTheCallersScreen(pane, visit.caller())) << PaneText(pane) << visit.caller().Screen();
 

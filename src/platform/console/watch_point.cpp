@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/mman.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@ constexpr std::uint8_t kDetachScanCode = 0x86;  // F12
 // without taking any, the watcher is let go rather than hold up the visit.
 constexpr std::size_t kMaxPendingBytes = 1 << 20;
 constexpr std::chrono::seconds kStallLimit{30};
+constexpr std::size_t kRelayReadBytes = 16384;
 // What curses writes as a watcher leaves gets this long to reach its terminal.
 constexpr int kLastWriteTries = 5;
 constexpr int kLastWriteWaitMs = 20;
@@ -33,8 +36,8 @@ constexpr int kLastWriteWaitMs = 20;
 using Steady = std::chrono::steady_clock;
 
 // One watcher: its socket, and once attached its terminal with a curses view
-// on it. Curses writes into an in-memory file; what it wrote goes on to the
-// terminal without ever blocking the visit.
+// on it. What curses writes goes on to the terminal without ever blocking
+// the visit.
 class Watcher {
  public:
   explicit Watcher(int socket_fd) : socket_(socket_fd) {}
@@ -67,12 +70,14 @@ class Watcher {
     Pump();
   }
   void Resize(int columns, int rows) {
+    SetRelaySize(columns, rows);
     view_->SetSize(columns, rows);
     Pump();
   }
   // Moves the watcher's keys to keys; F12 detaches.
   void TakeKeys(std::deque<std::uint8_t>& keys);
   void Pump();
+  void SetRelaySize(int columns, int rows);
   void AddWaitHandles(std::vector<WaitHandle>& handles) const;
 
  private:
@@ -81,7 +86,8 @@ class Watcher {
   UniqueFd socket_;
   UniqueFd terminal_;
   int terminal_flags_ = -1;
-  FILE* output_ = nullptr;
+  UniqueFd relay_;         // the door's pseudo-terminal, the end it reads
+  FILE* output_ = nullptr;  // its other end, the one curses drives
   std::unique_ptr<CursesView> view_;
   std::unique_ptr<CursesKeyboard> keyboard_;
   WatchLineReader reader_;
@@ -92,6 +98,10 @@ class Watcher {
   bool gone_ = false;
 };
 
+// Curses drives a pseudo-terminal of the door's own (set raw, with the
+// watcher's size), so that it finds a terminal to set its modes on and never
+// falls back to reading whole lines; what it writes there is read back from
+// the other end and passed on to the watcher's terminal.
 bool Watcher::Attach(const WatchRequest& request, std::string& reason) {
   if (passed_.empty() || isatty(passed_.front().Get()) != 1) {
     reason = "no terminal came with the request";
@@ -102,13 +112,26 @@ bool Watcher::Attach(const WatchRequest& request, std::string& reason) {
   // The watcher opened this description of its terminal for the door alone.
   terminal_flags_ = fcntl(terminal_.Get(), F_GETFL);
   if (terminal_flags_ >= 0) fcntl(terminal_.Get(), F_SETFL, terminal_flags_ | O_NONBLOCK);
-  const int memory = memfd_create("fizzwell-watch", MFD_CLOEXEC);
-  output_ = memory < 0 ? nullptr : fdopen(memory, "w");
-  if (output_ == nullptr) {
-    if (memory >= 0) close(memory);
-    reason = "the door has no memory for a watcher";
+  relay_ = UniqueFd(posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  char name[64] = {};
+  if (!relay_.Valid() || grantpt(relay_.Get()) != 0 || unlockpt(relay_.Get()) != 0 ||
+      ptsname_r(relay_.Get(), name, sizeof name) != 0) {
+    reason = "the door has no pseudo-terminal for a watcher";
     return false;
   }
+  const int relay_end = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  output_ = relay_end < 0 ? nullptr : fdopen(relay_end, "w");
+  if (output_ == nullptr) {
+    if (relay_end >= 0) close(relay_end);
+    reason = "the door has no pseudo-terminal for a watcher";
+    return false;
+  }
+  termios raw{};
+  if (tcgetattr(relay_end, &raw) == 0) {
+    cfmakeraw(&raw);
+    tcsetattr(relay_end, TCSANOW, &raw);
+  }
+  SetRelaySize(request.columns, request.rows);
   view_ = CursesView::StartOn(
       {terminal_.Get(), output_, request.terminal_type, request.utf8, request.columns, request.rows});
   if (view_ == nullptr) {
@@ -117,6 +140,13 @@ bool Watcher::Attach(const WatchRequest& request, std::string& reason) {
   }
   keyboard_ = std::make_unique<CursesKeyboard>(*view_);
   return true;
+}
+
+void Watcher::SetRelaySize(int columns, int rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  if (output_ != nullptr) ioctl(fileno(output_), TIOCSWINSZ, &size);
 }
 
 void Watcher::TakeKeys(std::deque<std::uint8_t>& keys) {
@@ -141,15 +171,11 @@ void Watcher::TakeKeys(std::deque<std::uint8_t>& keys) {
 void Watcher::Pump() {
   if (output_ == nullptr) return;
   std::fflush(output_);
-  const int memory = fileno(output_);
-  const off_t size = lseek(memory, 0, SEEK_CUR);
-  if (size > 0) {
-    const std::size_t before = pending_.size();
-    pending_.resize(before + static_cast<std::size_t>(size));
-    const ssize_t got = pread(memory, pending_.data() + before, static_cast<std::size_t>(size), 0);
-    pending_.resize(before + static_cast<std::size_t>(got > 0 ? got : 0));
-    if (ftruncate(memory, 0) != 0) gone_ = true;
-    std::fseek(output_, 0, SEEK_SET);
+  char chunk[kRelayReadBytes];
+  for (;;) {
+    const ssize_t got = read(relay_.Get(), chunk, sizeof chunk);
+    if (got <= 0) break;
+    pending_.append(chunk, static_cast<std::size_t>(got));
   }
   if (pending_.empty() || !terminal_.Valid()) return;
   const ssize_t written = write(terminal_.Get(), pending_.data(), pending_.size());
