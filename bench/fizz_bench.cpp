@@ -193,6 +193,9 @@ void Idle(int seconds, int many) {
   if (!watcher.ReadPast("Return to BBS", 300)) return Row("watched node", "the watcher saw no status bar");
   Row("fizzwell --watch: start to the whole screen on its terminal", Fixed(Ms(watcher.seen_at - attach_started), 1) + " ms",
       std::to_string(watcher.output.size()) + " bytes");
+  // Page 3 shows the clock and the time left, which change each minute.
+  watcher.Keys("\x1bOR");
+  if (!watcher.ReadPast("Program started on:", 300)) return Row("watched node", "F3 showed no page 3");
   const std::size_t attached_bytes = watcher.output.size();
 
   struct Group {
@@ -227,7 +230,7 @@ void Idle(int seconds, int many) {
   watcher.ReadPast("", 100);
   Row("idle at the menu, bytes to the watcher's terminal per minute",
       Fixed(static_cast<double>(watcher.output.size() - attached_bytes) * 60.0 / seconds, 0),
-      "the status bar's clock and time left");
+      "status page 3: the clock and time left");
 }
 
 // The bytes a caller's screen needs at least: every byte that is not part of

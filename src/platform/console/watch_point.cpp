@@ -24,6 +24,7 @@ namespace {
 constexpr std::size_t kMaxWatchers = 8;
 constexpr int kReadsPerTurn = 16;
 constexpr std::uint8_t kDetachScanCode = 0x86;  // F12
+constexpr std::size_t kMaxWaitingKeys = 4096;
 // Output a watcher's terminal has not taken: past this, or after this long
 // without taking any, the watcher is let go rather than hold up the visit.
 constexpr std::size_t kMaxPendingBytes = 1 << 20;
@@ -153,17 +154,16 @@ void Watcher::TakeKeys(std::deque<std::uint8_t>& keys) {
   if (keyboard_ == nullptr || gone_) return;
   while (keyboard_->KeyPressed()) {
     const std::uint8_t key = keyboard_->ReadKey();
-    if (key != 0) {
-      keys.push_back(key);
-      continue;
-    }
-    const std::uint8_t scan = keyboard_->ReadKey();
-    if (scan == kDetachScanCode) {
+    const std::uint8_t scan = key == 0 ? keyboard_->ReadKey() : 0;
+    if (key == 0 && scan == kDetachScanCode) {
       Leave("Detached; the visit goes on.");
       return;
     }
-    keys.push_back(0);
-    keys.push_back(scan);
+    // Past what a keyboard buffer holds, keys are dropped: a paste must not
+    // grow the door's memory.
+    if (keys.size() >= kMaxWaitingKeys) continue;
+    keys.push_back(key);
+    if (key == 0) keys.push_back(scan);
   }
   if (keyboard_->AtEnd()) Leave("The terminal has gone.");
 }
@@ -172,6 +172,7 @@ void Watcher::Pump() {
   if (output_ == nullptr) return;
   std::fflush(output_);
   char chunk[kRelayReadBytes];
+  if (pending_.empty()) stalled_since_ = Steady::now();
   for (;;) {
     const ssize_t got = read(relay_.Get(), chunk, sizeof chunk);
     if (got <= 0) break;
