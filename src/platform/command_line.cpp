@@ -35,6 +35,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--watch", &CommandLine::watch, "CONFIGFILE"},
     {"--node", &CommandLine::node, "N"},
     {"--who", &CommandLine::who, "DIR"},
+    {"--league", &CommandLine::league, "a file"},
+    {"--league-key", &CommandLine::leagueKey, "a file"},
 };
 
 const ValueOption* ValueOptionOf(std::string_view word) {
@@ -91,6 +93,7 @@ std::string CommandLineHelp(const std::string& program) {
   return "usage: " + program + " CONFIGFILE [--check] [--line COMn=SPEC]... [--charset COMn=SET]...\n"
          "       " + program + " --watch CONFIGFILE [--node N]\n"
          "       " + program + " --who DIR\n"
+         "       " + program + " --league LEAGUE.CFG | --league-key FILE\n"
          "\n"
          "  CONFIGFILE         this node's configuration file (node, drop-file directory\n"
          "                     and type, bulletins)\n"
@@ -108,6 +111,10 @@ std::string CommandLineHelp(const std::string& program) {
          "                       utf8           translated both ways, for UTF-8 terminals\n"
          "                       auto           ask the terminal (the default on a socket)\n"
          "  --check            read the set-up as a visit would, touch nothing, and report\n"
+         "  --league CONFIG    take the league packets waiting in the inbound that\n"
+         "                     CONFIG (a LEAGUE.CFG) names, in its game directory\n"
+         "  --league-key FILE  make this board's league key pair: the secret key in FILE,\n"
+         "                     and print the Member line for the other boards\n"
          "  --watch CONFIGFILE show this terminal the local screen of the visit running\n"
          "                     on that configuration's node, and take its keys as the\n"
          "                     local keyboard's (F1-F10, Alt-D, F9, F10); F12 leaves\n"

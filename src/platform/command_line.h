@@ -22,6 +22,8 @@ struct CommandLine {
   std::optional<std::string> node;              // --node N: with --watch, the node over the configuration's
   std::optional<std::string> who;               // --who DIR: list the visits running there
   bool help = false;
+  std::optional<std::string> league;     // --league CONFIG: receive the league's packets and end
+  std::optional<std::string> leagueKey;  // --league-key FILE: make a key pair and end
   std::optional<std::string> error;  // what was wrong with an option
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace fizz::testing {
@@ -44,10 +45,10 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
-Terminal::Terminal(const std::filesystem::path& dir, const std::string& command)
+Terminal::Terminal(const std::filesystem::path& dir, const std::string& command, int columns, int rows)
     : socket_((dir / "tmux.sock").string()) {
-  Tmux("-f /dev/null new-session -d -x 80 -y 25 -c " + Quote(dir.string()) + " " + Quote(command) +
-       " \\; set-option -g remain-on-exit on");
+  Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -c " +
+       Quote(dir.string()) + " " + Quote(command) + " \\; set-option -g remain-on-exit on");
 }
 
 Terminal::~Terminal() { Tmux("kill-server"); }

@@ -97,7 +97,7 @@ TEST(WatchTest, TheWatcherSeesTheCallersScreenAndTypesAtTheLocalKeyboard) {
   // A window too small for the screen is told so; made large again, it
   // shows the screen whole.
   pane.Resize(60, 20);
-  EXPECT_TRUE(pane.WaitForAnywhere("This window is 60x20;")) << PaneText(pane);
+  EXPECT_TRUE(pane.WaitForAnywhere("needs a window of 80x25;") && pane.WaitForAnywhere("60x20.")) << PaneText(pane);
   pane.Resize(80, 25);
   EXPECT_TRUE(pane.WaitFor(24, "Program started on:")) << PaneText(pane);
   EXPECT_TRUE(PaneShowsTheCallersScreen(pane, visit.caller())) << PaneText(pane);

@@ -14,11 +14,11 @@ LocalConsole::~LocalConsole() {
   watch_.reset();  // watchers are told the visit is over, and the socket goes
 }
 
-void LocalConsole::Settle(bool caller_on_standard_streams) {
+void LocalConsole::Settle(ConsoleRole role) {
   if (!chooser_) return;
   auto chooser = std::move(chooser_);
   chooser_ = nullptr;
-  chooser(*this, caller_on_standard_streams);
+  chooser(*this, role);
 }
 
 void LocalConsole::Write(std::uint8_t byte) {

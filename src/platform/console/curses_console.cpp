@@ -1,6 +1,7 @@
 #include "platform/console/curses_console.h"
 
 #include <clocale>
+#include <string>
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS
@@ -117,37 +118,15 @@ CursesView::~CursesView() {
     return;
   }
   // The sysop keeps the last screen (the farewell) once the program is gone.
-  WriteAllBytes(STDOUT_FILENO, ScreenAsText(shown_));
+  WriteAllBytes(STDOUT_FILENO, ScreenAsText(wanted_));
 }
 
 int CursesView::InputFd() const { return input_ != nullptr && locale_ != nullptr ? fileno(input_) : STDIN_FILENO; }
 
-bool CursesView::TooSmall() const {
-  return columns_ > 0 && (columns_ < kScreenColumns || rows_ < kScreenRows);
-}
-
 void CursesView::SetSize(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
-  {
-    const Selected selected(*this);
-    resize_term(rows, columns);
-  }
   Redraw();
-}
-
-void CursesView::ShowTooSmall() {
-  werase(stdscr);
-  const std::string lines[] = {
-      "This window is " + std::to_string(columns_) + "x" + std::to_string(rows_) + ";",
-      "the node's screen needs 80x25.",
-      "Make the window larger, or press F12 to leave.",
-  };
-  int row = 0;
-  for (const std::string& line : lines) mvwaddnstr(stdscr, row++, 0, line.c_str(), columns_);
-  wrefresh(stdscr);
-  told_too_small_ = true;
-  redraw_all_ = true;  // the screen comes back whole once the window is large enough
 }
 
 void CursesView::SetUpColours() {
@@ -181,22 +160,60 @@ void CursesView::Draw(int row, int column, Cell cell) {
   const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(cell.ch)), L'\0'};
   cchar_t shown{};
   setcchar(&shown, glyph, attrs, pair, nullptr);
-  // Off a smaller terminal this fails and the cell is simply not seen.
   mvwadd_wch(stdscr, row - 1, column - 1, &shown);
 }
 
 void CursesView::Show(const ScreenMemory& screen, int row, int column) {
   const Selected selected(*this);
+  wanted_ = screen;
   cursor_row_ = row;
   cursor_column_ = column;
-  if (TooSmall()) {
-    shown_ = screen;
-    if (!told_too_small_) ShowTooSmall();
-    return;
+  Paint();
+}
+
+// Says so once, in the window's first row, and keeps the screen to draw
+// whole when the window has grown.
+bool CursesView::WindowTooSmall() {
+  int rows = 0;
+  int columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  const bool small = rows < kScreenRows || columns < kScreenColumns;
+  if (small && !too_small_) {
+    werase(stdscr);
+    const std::string notice = "The sysop's console needs a window of " + std::to_string(kScreenColumns) + "x" +
+                               std::to_string(kScreenRows) + "; this one is " + std::to_string(columns) + "x" +
+                               std::to_string(rows) + ".";
+    // Word by word, so that a narrow window still shows all of it.
+    int row = 0;
+    std::string line;
+    std::size_t start = 0;
+    while (start < notice.size()) {
+      std::size_t end = notice.find(' ', start);
+      if (end == std::string::npos) end = notice.size();
+      const std::string word = notice.substr(start, end - start);
+      if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > columns) {
+        mvwaddnstr(stdscr, row++, 0, line.c_str(), columns);
+        line.clear();
+      }
+      line += (line.empty() ? "" : " ") + word;
+      start = end + 1;
+    }
+    mvwaddnstr(stdscr, row, 0, line.c_str(), columns);
+    wrefresh(stdscr);
   }
+  if (!small && too_small_) {
+    werase(stdscr);
+    redraw_all_ = true;
+  }
+  too_small_ = small;
+  return small;
+}
+
+void CursesView::Paint() {
+  if (WindowTooSmall()) return;
   for (int r = 1; r <= kScreenRows; ++r) {
     for (int c = 1; c <= kScreenColumns; ++c) {
-      const Cell cell = screen.At(r, c);
+      const Cell cell = wanted_.At(r, c);
       const Cell before = shown_.At(r, c);
       if (!redraw_all_ && cell.ch == before.ch && cell.attr == before.attr) continue;
       Draw(r, c, cell);
@@ -204,22 +221,19 @@ void CursesView::Show(const ScreenMemory& screen, int row, int column) {
     }
   }
   redraw_all_ = false;
-  wmove(stdscr, row - 1, column - 1);
+  wmove(stdscr, cursor_row_ - 1, cursor_column_ - 1);
   wrefresh(stdscr);
 }
 
 void CursesView::Redraw() {
-  {
-    const Selected selected(*this);
-    // A resize of the process's own terminal reaches every screen of curses;
-    // another's terminal keeps the size its watcher last gave.
-    if (columns_ > 0) resize_term(rows_, columns_);
-    werase(stdscr);
-  }
-  told_too_small_ = false;
+  const Selected selected(*this);
+  // A resize of the process's own terminal reaches every screen of curses;
+  // another's terminal keeps the size its watcher last gave.
+  if (columns_ > 0) resize_term(rows_, columns_);
+  werase(stdscr);
   redraw_all_ = true;
-  const ScreenMemory last = shown_;
-  Show(last, cursor_row_, cursor_column_);
+  too_small_ = false;
+  Paint();
 }
 
 void CursesView::Beep() {

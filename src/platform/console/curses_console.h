@@ -1,7 +1,8 @@
 #pragma once
 
-#include <array>
 #include <locale.h>
+
+#include <array>
 #include <cstdio>
 #include <cstdint>
 #include <deque>
@@ -18,9 +19,11 @@ namespace fizz {
 // The screen memory drawn on the sysop's terminal with ncursesw: always the
 // 80x25 area at the top left, CP437 as Unicode glyphs, PC colours as terminal
 // colours. Only cells reach the terminal, never bytes of the output stream.
-// When it ends on the process's own terminal it leaves the last screen there
-// as plain text. Several may live at once (the process's terminal and those
-// of watchers): each call selects its own curses screen and character set.
+// A window smaller than 80x25 shows a line saying so instead of a screen cut
+// short, until it is large enough again. When it ends on the process's own
+// terminal it leaves the last screen there as plain text. Several may live
+// at once (the process's terminal and those of watchers): each call selects
+// its own curses screen and character set.
 class CursesView final : public ConsoleView {
  public:
   // Null when the terminal cannot be driven (no terminal description, say).
@@ -29,9 +32,8 @@ class CursesView final : public ConsoleView {
   static std::unique_ptr<CursesView> Start(bool keys_from_terminal);
 
   // Another's terminal: keys read from input_fd, what curses writes goes to
-  // output (a file the owner passes on), described by terminal_type, UTF-8 or
-  // not, and of the given size, which only SetSize changes. A window smaller
-  // than the screen is told so instead of being shown a cut screen.
+  // output (a terminal the owner passes on), described by terminal_type,
+  // UTF-8 or not, and of the given size, which only SetSize changes.
   struct Terminal {
     int input_fd = -1;
     FILE* output = nullptr;
@@ -67,9 +69,9 @@ class CursesView final : public ConsoleView {
  private:
   CursesView(screen* terminal, FILE* input, locale_t locale);
   void SetUpColours();
+  void Paint();
+  bool WindowTooSmall();
   void Draw(int row, int column, Cell cell);
-  void ShowTooSmall();
-  bool TooSmall() const;
   short PairFor(std::uint8_t foreground, std::uint8_t background);
 
   screen* terminal_ = nullptr;
@@ -77,11 +79,12 @@ class CursesView final : public ConsoleView {
   locale_t locale_ = nullptr;  // another's terminal's character set; null: the process's
   int columns_ = 0;            // another's terminal's size; 0: curses keeps its own
   int rows_ = 0;
-  bool told_too_small_ = false;
-  ScreenMemory shown_;
+  ScreenMemory wanted_;  // the screen last given to Show
+  ScreenMemory shown_;   // what the terminal has of it
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   bool redraw_all_ = true;
+  bool too_small_ = false;
   bool colours_ = false;
   bool bright_colours_ = false;  // 16 colours; otherwise bright is bold
   std::array<short, 128> pairs_{};  // by background * 16 + foreground; 0 = none yet
