@@ -196,6 +196,8 @@ void Watcher::Pump() {
 void Watcher::AddWaitHandles(std::vector<WaitHandle>& handles) const {
   handles.push_back({socket_.Get(), false});
   if (keyboard_ != nullptr && keyboard_->WaitHandle() >= 0) handles.push_back({keyboard_->WaitHandle(), false});
+  // What curses wrote reaches this end of the pseudo-terminal a moment later.
+  if (relay_.Valid()) handles.push_back({relay_.Get(), false});
   if (!pending_.empty()) handles.push_back({terminal_.Get(), true});
 }
 
@@ -203,11 +205,11 @@ void Watcher::Close() {
   keyboard_.reset();
   if (view_ != nullptr) {
     view_.reset();  // curses leaves the terminal as it found it
-    Pump();
-    for (int tries = 0; tries < kLastWriteTries && !pending_.empty() && terminal_.Valid(); ++tries) {
-      pollfd entry{terminal_.Get(), POLLOUT, 0};
-      poll(&entry, 1, kLastWriteWaitMs);
+    for (int tries = 0; tries < kLastWriteTries && terminal_.Valid(); ++tries) {
+      pollfd entries[] = {{relay_.Get(), POLLIN, 0}, {terminal_.Get(), POLLOUT, 0}};
+      const int ready = poll(entries, pending_.empty() ? 1 : 2, kLastWriteWaitMs);
       Pump();
+      if (ready <= 0 && pending_.empty()) break;
     }
   }
   if (output_ != nullptr) std::fclose(output_);
