@@ -69,6 +69,15 @@ bool SocketGone(const LineVisit& visit) {
   return Eventually([&] { return !visit.game().dir.Exists(kSocket); });
 }
 
+// The watcher has attached: the status bar's last row is on the pane.
+bool Attached(Terminal& pane) { return pane.WaitFor(25, "[F10] Return to BBS"); }
+
+// The visit is over for the watcher too: told so, and the socket gone.
+void EndedForTheWatcher(Terminal& pane, const LineVisit& visit) {
+  EXPECT_TRUE(pane.WaitForAnywhere("The visit has ended.")) << PaneText(pane);
+  EXPECT_TRUE(SocketGone(visit));
+}
+
 // The caller past the ANSI question, at the title.
 void ToTheTitle(LineVisit& visit) {
   ASSERT_TRUE(visit.WaitFor(kAnsiQuestion)) << visit.caller().Screen();
@@ -84,7 +93,7 @@ TEST(WatchTest, TheWatcherSeesTheCallersScreenAndTypesAtTheLocalKeyboard) {
 
   const auto started = std::chrono::steady_clock::now();
   Terminal pane(sysop.path(), WatchCommand(visit));
-  ASSERT_TRUE(pane.WaitFor(25, "[F10] Return to BBS")) << PaneText(pane);
+  ASSERT_TRUE(Attached(pane)) << PaneText(pane);
   const auto attached = std::chrono::steady_clock::now();
   RecordProperty("attach_ms", static_cast<int>((attached - started) / 1ms));
   EXPECT_TRUE(PaneShowsTheCallersScreen(pane, visit.caller())) << PaneText(pane) << visit.caller().Screen();
@@ -129,9 +138,8 @@ TEST(WatchTest, TheWatcherSeesTheCallersScreenAndTypesAtTheLocalKeyboard) {
   ASSERT_GE(log.size(), 4u) << visit.game().dir.Read("PROG_ERR.LOG");
   EXPECT_EQ(log[1], "Program Termination");
   EXPECT_EQ(log[3], "77");
-  EXPECT_TRUE(pane.WaitForAnywhere("The visit has ended.")) << PaneText(pane);
+  EndedForTheWatcher(pane, visit);
   EXPECT_TRUE(pane.WaitForExit());
-  EXPECT_TRUE(SocketGone(visit));
 }
 
 // With the caller on the standard streams the door has no local console at
@@ -142,7 +150,7 @@ TEST(WatchTest, AVisitWithoutALocalConsoleIsWatchedAndEndedWithF10) {
   ToTheTitle(visit);
   ScratchDir sysop;
   Terminal pane(sysop.path(), WatchCommand(visit));
-  ASSERT_TRUE(pane.WaitFor(25, "[F10] Return to BBS")) << PaneText(pane);
+  ASSERT_TRUE(Attached(pane)) << PaneText(pane);
   EXPECT_TRUE(PaneShowsTheCallersScreen(pane, visit.caller())) << PaneText(pane) << visit.caller().Screen();
 
   pane.Keys("F3");
@@ -153,8 +161,7 @@ TEST(WatchTest, AVisitWithoutALocalConsoleIsWatchedAndEndedWithF10) {
   pane.Keys("F10");
   EXPECT_TRUE(visit.WaitFor("Sysop has requested you return to the bbs..")) << visit.caller().Screen();
   EXPECT_EQ(visit.door().WaitForExit(30s), 0);
-  EXPECT_TRUE(pane.WaitForAnywhere("The visit has ended.")) << PaneText(pane);
-  EXPECT_TRUE(SocketGone(visit));
+  EndedForTheWatcher(pane, visit);
 }
 
 TEST(WatchTest, AWatcherDetachesOrIsKilledAndTheVisitGoesOnToItsNormalEnd) {
@@ -163,13 +170,13 @@ TEST(WatchTest, AWatcherDetachesOrIsKilledAndTheVisitGoesOnToItsNormalEnd) {
   ScratchDir sysop;
   {
     Terminal pane(sysop.path(), WatchCommand(visit));
-    ASSERT_TRUE(pane.WaitFor(25, "[F10] Return to BBS")) << PaneText(pane);
+    ASSERT_TRUE(Attached(pane)) << PaneText(pane);
     pane.Keys("F12");
     EXPECT_TRUE(pane.WaitForAnywhere("Detached; the visit goes on.")) << PaneText(pane);
     EXPECT_TRUE(pane.WaitForExit());
   }
   Terminal pane(sysop.path(), WatchCommand(visit));
-  ASSERT_TRUE(pane.WaitFor(25, "[F10] Return to BBS")) << PaneText(pane);
+  ASSERT_TRUE(Attached(pane)) << PaneText(pane);
   ASSERT_EQ(kill(pane.Pid(), SIGKILL), 0);
   EXPECT_TRUE(pane.WaitForExit());
 
