@@ -194,7 +194,9 @@ TEST(WatchTest, AnotherUserIsRefusedWithAMessageAndTheVisitGoesOn) {
   // The other user can reach the directory, the program and its terminal.
   const std::filesystem::path& dir = visit.game().dir.path();
   ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
-  ASSERT_EQ(chmod(dir.parent_path().c_str(), 01777), 0);
+  struct stat parent {};
+  ASSERT_EQ(stat(dir.parent_path().c_str(), &parent), 0);
+  ASSERT_NE(parent.st_mode & S_IXOTH, 0u) << dir.parent_path() << " must be searchable by other users";
   ScratchDir sysop;
   const std::string watch = WatchCommand(visit, "setpriv --reuid=65534 --regid=65534 --clear-groups ");
   {
