@@ -4,18 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <pty.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <optional>
 #include <string>
 
+#include "platform/console/console.h"
+#include "platform/console/console_factory.h"
 #include "platform/console/watch_protocol.h"
 #include "platform/console/watch_socket.h"
 #include "support/scratch_dir.h"
@@ -239,6 +247,81 @@ TEST(WatchSocketTest, TheCredentialsDecideNotOnlyTheMode) {
   EXPECT_TRUE(MayWatchAs(*socket, dir.path().string(), 0, 0, false));
   const std::string text = socket->RefusalText(-1, false);
   EXPECT_NE(text.find("only the door's own user and root may"), std::string::npos) << text;
+}
+
+// Serves the console's watchers until the condition holds; false after 5 s.
+bool ServedUntil(LocalConsole& console, const std::function<bool()>& condition) {
+  for (int tries = 0; tries < 500; ++tries) {
+    console.ServeWatchers();
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// What has come on a descriptor so far, without waiting.
+std::string Available(int fd) {
+  std::string bytes;
+  char chunk[4096];
+  pollfd entry{fd, POLLIN, 0};
+  while (poll(&entry, 1, 0) == 1 && (entry.revents & POLLIN) != 0) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+// The door's end with a watcher on a pseudo-terminal of the test's: the
+// watcher's keys come out of the console as local keys, an extended key
+// whole, F12 detaches with word why, and the socket goes with the console.
+TEST(WatchPointTest, AWatchersKeysAreLocalKeysAndF12Detaches) {
+  ScratchDir dir;
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios raw{};
+  ASSERT_EQ(tcgetattr(slave, &raw), 0);
+  cfmakeraw(&raw);  // as fizzwell --watch leaves its terminal
+  ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+  Connection connection;
+  {
+    std::unique_ptr<LocalConsole> console = MakeLocalConsole();
+    console->Settle(ConsoleRole::Off);
+    console->Write("Hello, sysop");
+    console->OpenWatch({(dir.path() / "node1.cfg").string(), "1", false, [] { return VisitSummary{}; }});
+    ASSERT_TRUE(dir.Exists("fizzwell-node1.sock"));
+
+    connection = ConnectTo(dir.path().string(), "fizzwell-node1.sock");
+    ASSERT_TRUE(connection.fd.Valid());
+    ASSERT_TRUE(SendLine(connection.fd.Get(), WatchLine("xterm", true, 80, 25), slave));
+    std::string answers;
+    std::string screen;
+    ASSERT_TRUE(ServedUntil(*console, [&] {
+      answers += Available(connection.fd.Get());
+      screen += Available(master);
+      return answers == "ok\n" && screen.find("Hello, sysop") != std::string::npos;
+    })) << answers << screen;
+
+    // F3, then a plain key: the scan code follows its NUL.
+    ASSERT_EQ(write(master, "\x1bORx", 4), 4);
+    std::string keys;
+    ASSERT_TRUE(ServedUntil(*console, [&] {
+      while (console->KeyPressed()) keys.push_back(static_cast<char>(console->ReadKey()));
+      return keys.size() >= 3;
+    }));
+    EXPECT_EQ(keys, std::string("\0\x3Dx", 3));
+
+    ASSERT_EQ(write(master, "\x1b[24~", 5), 5);
+    ASSERT_TRUE(ServedUntil(*console, [&] {
+      answers += Available(connection.fd.Get());
+      return answers.find("end Detached; the visit goes on.\n") != std::string::npos;
+    })) << answers;
+    EXPECT_FALSE(console->KeyPressed());  // the detach key is no key of the visit's
+  }
+  EXPECT_FALSE(dir.Exists("fizzwell-node1.sock"));
+  close(master);
+  close(slave);
 }
 
 }  // namespace
