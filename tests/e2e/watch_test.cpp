@@ -220,6 +220,17 @@ TEST(WatchTest, AnotherUserIsRefusedWithAMessageAndTheVisitGoesOn) {
   EXPECT_TRUE(SocketGone(visit));
 }
 
+TEST(WatchTest, TheSocketGoesWithAVisitWhoseCallerHangsUpWhileWatched) {
+  LineVisit visit(Kind::SocketPairRaw);
+  ToTheTitle(visit);
+  ScratchDir sysop;
+  Terminal pane(sysop.path(), WatchCommand(visit));
+  ASSERT_TRUE(Attached(pane)) << PaneText(pane);
+  visit.caller().Hangs();
+  EXPECT_EQ(visit.door().WaitForExit(30s), 1);
+  EndedForTheWatcher(pane, visit);
+}
+
 TEST(WatchTest, TheSocketGoesWithAVisitEndedBySigtermAndThenThereIsNothingToWatch) {
   LineVisit visit(Kind::SocketPairRaw);
   ToTheTitle(visit);
