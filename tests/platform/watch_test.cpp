@@ -272,56 +272,95 @@ std::string Available(int fd) {
   return bytes;
 }
 
-// The door's end with a watcher on a pseudo-terminal of the test's: the
-// watcher's keys come out of the console as local keys, an extended key
-// whole, F12 detaches with word why, and the socket goes with the console.
-TEST(WatchPointTest, AWatchersKeysAreLocalKeysAndF12Detaches) {
-  ScratchDir dir;
+// A watcher as `fizzwell --watch` is one: a terminal (a pseudo-terminal of
+// the test's, left raw) passed over its connection.
+struct TestWatcher {
+  TestWatcher() {
+    EXPECT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    EXPECT_EQ(tcgetattr(terminal, &raw), 0);
+    cfmakeraw(&raw);
+    EXPECT_EQ(tcsetattr(terminal, TCSANOW, &raw), 0);
+  }
+  ~TestWatcher() {
+    close(master);
+    close(terminal);
+  }
+  TestWatcher(const TestWatcher&) = delete;
+  TestWatcher& operator=(const TestWatcher&) = delete;
+
+  bool Attach(const std::filesystem::path& dir) {
+    connection = ConnectTo(dir.string(), "fizzwell-node1.sock");
+    return connection.fd.Valid() && SendLine(connection.fd.Get(), WatchLine("xterm", true, 80, 25), terminal);
+  }
+  void Read() {
+    answers += Available(connection.fd.Get());
+    screen += Available(master);
+  }
+  bool Shown(const std::string& text) const { return answers.starts_with("ok\n") && screen.find(text) != std::string::npos; }
+
   int master = -1;
-  int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  termios raw{};
-  ASSERT_EQ(tcgetattr(slave, &raw), 0);
-  cfmakeraw(&raw);  // as fizzwell --watch leaves its terminal
-  ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+  int terminal = -1;
   Connection connection;
+  std::string answers;
+  std::string screen;
+};
+
+// The door's end with two watchers: both see the screen, the keys of both
+// come out of the console as local keys (an extended key whole), F12
+// detaches one with word why, and the socket goes with the console.
+TEST(WatchPointTest, TwoWatchersSeeTheScreenTypeLocalKeysAndF12DetachesOne) {
+  ScratchDir dir;
+  TestWatcher first;
+  TestWatcher second;
   {
     std::unique_ptr<LocalConsole> console = MakeLocalConsole();
     console->Settle(ConsoleRole::Off);
     console->Write("Hello, sysop");
     console->OpenWatch({(dir.path() / "node1.cfg").string(), "1", false, [] { return VisitSummary{}; }});
     ASSERT_TRUE(dir.Exists("fizzwell-node1.sock"));
-
-    connection = ConnectTo(dir.path().string(), "fizzwell-node1.sock");
-    ASSERT_TRUE(connection.fd.Valid());
-    ASSERT_TRUE(SendLine(connection.fd.Get(), WatchLine("xterm", true, 80, 25), slave));
-    std::string answers;
-    std::string screen;
+    ASSERT_TRUE(first.Attach(dir.path()));
+    ASSERT_TRUE(second.Attach(dir.path()));
     ASSERT_TRUE(ServedUntil(*console, [&] {
-      answers += Available(connection.fd.Get());
-      screen += Available(master);
-      return answers == "ok\n" && screen.find("Hello, sysop") != std::string::npos;
-    })) << answers << screen;
+      first.Read();
+      second.Read();
+      return first.Shown("Hello, sysop") && second.Shown("Hello, sysop");
+    })) << first.answers << second.answers;
 
-    // F3, then a plain key: the scan code follows its NUL.
-    ASSERT_EQ(write(master, "\x1bORx", 4), 4);
+    // F3 from one, a plain key from the other: the scan code follows its NUL.
+    ASSERT_EQ(write(first.master, "\x1bOR", 3), 3);
     std::string keys;
-    ASSERT_TRUE(ServedUntil(*console, [&] {
-      while (console->KeyPressed()) keys.push_back(static_cast<char>(console->ReadKey()));
-      return keys.size() >= 3;
-    }));
+    const auto keys_come = [&](std::size_t count) {
+      return ServedUntil(*console, [&] {
+        while (console->KeyPressed()) keys.push_back(static_cast<char>(console->ReadKey()));
+        return keys.size() >= count;
+      });
+    };
+    ASSERT_TRUE(keys_come(2));
+    ASSERT_EQ(write(second.master, "x", 1), 1);
+    ASSERT_TRUE(keys_come(3));
     EXPECT_EQ(keys, std::string("\0\x3Dx", 3));
 
-    ASSERT_EQ(write(master, "\x1b[24~", 5), 5);
+    console->Write(" and again");
+    console->PresentNow();
     ASSERT_TRUE(ServedUntil(*console, [&] {
-      answers += Available(connection.fd.Get());
-      return answers.find("end Detached; the visit goes on.\n") != std::string::npos;
-    })) << answers;
+      first.Read();
+      second.Read();
+      return first.Shown("again") && second.Shown("again");
+    }));
+
+    ASSERT_EQ(write(first.master, "\x1b[24~", 5), 5);
+    ASSERT_TRUE(ServedUntil(*console, [&] {
+      first.Read();
+      return first.answers.ends_with("end Detached; the visit goes on.\n");
+    })) << first.answers;
     EXPECT_FALSE(console->KeyPressed());  // the detach key is no key of the visit's
+    second.Read();
+    EXPECT_EQ(second.answers, "ok\n");  // the other watches on
   }
+  second.Read();
+  EXPECT_TRUE(second.answers.ends_with("end The visit has ended.\n")) << second.answers;
   EXPECT_FALSE(dir.Exists("fizzwell-node1.sock"));
-  close(master);
-  close(slave);
 }
 
 }  // namespace
