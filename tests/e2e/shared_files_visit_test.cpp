@@ -26,6 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+const std::string kLockRefused =
+    "High-score table not locked\r\nNode : 1\r\n!FIZZ10.LCK could not be opened (DOS ERROR      :File access denied)";
 const std::string kRefused = "PROG_ERR.LOG could not be written (DOS ERROR      :File access denied); its record:\r\n";
 
 struct SharedFileCase {
@@ -68,11 +70,16 @@ std::vector<SharedFileCase> SharedFileCases() {
          LinkInto(game, "KV_Debug.Log", elsewhere / "target");
        },
        {{"KV_DEBUG", "ON"}}, "N\r", false, 5, "", "Exitcode = 5\r\n", false},
+      // A lock file refused leaves the table's steps unlocked, so the score
+      // is kept, and the record names the file keeping the nodes apart no more.
       {"LinkAtTheLock",
        [](const ScratchDir& game, const fs::path& elsewhere) {
          LinkInto(game, "!FIZZ10.LCK", elsewhere / "target");
        },
-       {}, "Y\r 4", false, 0, "", "", false},
+       {}, "Y\r 4", false, 0, "", kLockRefused, false},
+      {"FifoAtTheLock",
+       [](const ScratchDir& game, const fs::path&) { mkfifo((game.path() / "!FIZZ10.LCK").c_str(), 0644); },
+       {}, "Y\r 4", false, 0, "", kLockRefused, false},
   };
 }
 
@@ -124,11 +131,14 @@ INSTANTIATE_TEST_SUITE_P(Files, SharedFileVisit, ::testing::ValuesIn(SharedFileC
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A group-writable game directory (the nodes' users share its group): the
-// log and the lock the door makes there are group-writable too.
+// log and the lock the door makes there are readable and writable for the
+// group too, even under a umask that keeps the group out.
 TEST(SharedFileVisit, LogAndLockMadeInAGroupWritableDirectoryAreGroupWritable) {
   GameDir game;
   ASSERT_EQ(chmod(game.dir.path().c_str(), 02775), 0);
+  const mode_t umask_before = umask(077);
   Visit visit(game, {"fizzwell.cfg"});
+  umask(umask_before);
   visit.Keys("Y\r ");
   ASSERT_TRUE(visit.WaitFor("Your choice:")) << visit.Screen();  // the table's lock was made
   visit.Signal(SIGTERM);  // an end with a record
@@ -136,7 +146,7 @@ TEST(SharedFileVisit, LogAndLockMadeInAGroupWritableDirectoryAreGroupWritable) {
   for (const char* name : {"PROG_ERR.LOG", "!FIZZ10.LCK"}) {
     struct stat st {};
     ASSERT_EQ(stat((game.dir.path() / name).c_str(), &st), 0) << name;
-    EXPECT_EQ(st.st_mode & 0020, 0020u) << name;
+    EXPECT_EQ(st.st_mode & 0060, 0060u) << name;
   }
 }
 

@@ -180,8 +180,8 @@ bool GroupWritable(const std::string& dir) {
 // anything but a regular file is refused, so a link planted in the game
 // directory cannot send the door's writes elsewhere (nor a FIFO hang it). A
 // file made here is group-writable when its directory is, so the nodes'
-// users, sharing a group, can all append to it. 0 and the descriptor, or a
-// DOS error code.
+// users, sharing a group, can all open it. 0 and the descriptor, or a DOS
+// error code.
 int OpenShared(const std::string& path, int access, int& fd) {
   constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   fd = open(path.c_str(), access | kFlags | O_CREAT | O_EXCL, kNewFileMode);
@@ -194,7 +194,9 @@ int OpenShared(const std::string& path, int access, int& fd) {
     fd = -1;
     return kAccessDenied;
   }
-  if (made && GroupWritable(DirectoryOf(path))) fchmod(fd, (st.st_mode & 07777) | S_IWGRP);
+  // Readable too: under a umask of 077 a lock only group-writable could not
+  // be opened for the lock by another user of the group.
+  if (made && GroupWritable(DirectoryOf(path))) fchmod(fd, (st.st_mode & 07777) | S_IRGRP | S_IWGRP);
   return 0;
 }
 
@@ -633,7 +635,8 @@ ExclusiveLock::ExclusiveLock(std::string_view dos_lock_name) {
   const std::string path = HostPath(dos_lock_name);
   // A lock file another node's user created may not be writable for this
   // one; a read-only descriptor still takes the lock.
-  if (OpenShared(path, O_RDWR, fd_) != 0 && OpenShared(path, O_RDONLY, fd_) != 0) return;
+  if (OpenShared(path, O_RDWR, fd_) != 0) error_ = OpenShared(path, O_RDONLY, fd_);
+  if (error_ != 0) return;
   // Queued behind a holder that never lets go, only an end signal frees this
   // node: it gives up the wait, so the door can end.
   while (flock(fd_, LOCK_EX) != 0) {
