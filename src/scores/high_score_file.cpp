@@ -114,7 +114,7 @@ void ReplaceUnderShareCheck(GameOutput& out, std::string_view file, std::string_
 HighScoreTable LoadHighScores(GameOutput& out) {
   files::TextReader file;
   OpenUnderShareCheck(out, kHighScoreFile, exit_reason::kNotAvailable,
-                      [&] { return file.Open(kHighScoreFile, files::LineEnds::Any); });
+                      [&] { return file.OpenOrdinary(kHighScoreFile, files::LineEnds::Any); });
   HighScoreTable read;
   for (int i = 1; i <= kTableEntries; ++i) {
     const std::optional<Cents> money = ReadMoney(file);
@@ -188,7 +188,7 @@ std::string WhyNotWhole(const HighScoreTable& table) {
 void KeepTableAside(Door& door, const HighScoreTable& table) {
   const std::string_view kept = KeptAsideName();
   std::string content;
-  int error = files::ReadWholeFile(kHighScoreFile, content);
+  int error = files::ReadOrdinaryFile(kHighScoreFile, content.max_size(), content);
   if (error == 0) error = files::ReplaceFile(kept, content);
   if (error != 0) RaiseIoError(error);
   LogNotice(door, "High-score table kept aside",

@@ -1,5 +1,6 @@
 // The files the nodes share in a game directory, as a sysop's set-up leaves
-// them: another user's log, links planted where the logs and the lock go.
+// them: another user's log, links planted where the logs, the lock and the
+// table go.
 // The door writes through none of them, says on standard error the record the
 // log would not take, and ends with the visit's own code.
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -28,6 +30,7 @@ using namespace std::chrono_literals;
 
 const std::string kLockRefused =
     "High-score table not locked\r\nNode : 1\r\n!FIZZ10.LCK could not be opened (DOS ERROR      :File access denied)";
+const std::string kTableMissing = "Program Termination\r\nNode : 1\r\nFile Not Available\r\n";
 const std::string kRefused = "PROG_ERR.LOG could not be written (DOS ERROR      :File access denied); its record:\r\n";
 
 struct SharedFileCase {
@@ -80,6 +83,23 @@ std::vector<SharedFileCase> SharedFileCases() {
       {"FifoAtTheLock",
        [](const ScratchDir& game, const fs::path&) { mkfifo((game.path() / "!FIZZ10.LCK").c_str(), 0644); },
        {}, "Y\r 4", false, 0, "", kLockRefused, false},
+      // The table is not read through a link (it would be shown, and kept
+      // aside as a damaged table where the group can read it) nor from a
+      // FIFO (which would hold every node): it is as good as missing.
+      {"LinkAtTheTable",
+       [](const ScratchDir& game, const fs::path& elsewhere) {
+         const fs::path secret = elsewhere.parent_path() / "secret";
+         std::ofstream(secret) << "not a table\r\n";
+         fs::remove(game.path() / "!FIZZ10.DAT");
+         fs::create_symlink(secret, game.path() / "!FIZZ10.DAT");
+       },
+       {}, "Y\r 4", false, 12, "", kTableMissing, false},
+      {"FifoAtTheTable",
+       [](const ScratchDir& game, const fs::path&) {
+         fs::remove(game.path() / "!FIZZ10.DAT");
+         mkfifo((game.path() / "!FIZZ10.DAT").c_str(), 0644);
+       },
+       {}, "Y\r 4", false, 12, "", kTableMissing, false},
   };
 }
 

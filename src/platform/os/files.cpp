@@ -200,6 +200,21 @@ int OpenShared(const std::string& path, int access, int& fd) {
   return 0;
 }
 
+// For reading a file others may write to: a symbolic link is not followed and
+// anything but a regular file is refused, O_NONBLOCK so that a FIFO put in
+// its place cannot hold the open. 0 and the descriptor, or a DOS error code.
+int OpenOrdinaryFile(const std::string& path, int& fd) {
+  fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return errno == ELOOP ? kAccessDenied : DosErrorCode(errno, path);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    fd = -1;
+    return kAccessDenied;
+  }
+  return 0;
+}
+
 // Temporaries of a target are named ".NAME.PID.N" beside it.
 std::string TemporaryPrefix(const std::string& target) { return "." + BaseNameOf(target) + "."; }
 
@@ -408,10 +423,22 @@ int TextReader::Open(std::string_view dos_name, LineEnds line_ends) {
     close(fd);
     return kAccessDenied;
   }
+  Take(fd, line_ends);
+  return 0;
+}
+
+int TextReader::OpenOrdinary(std::string_view dos_name, LineEnds line_ends) {
+  Close();
+  int fd = -1;
+  if (const int error = OpenOrdinaryFile(HostPath(dos_name), fd); error != 0) return error;
+  Take(fd, line_ends);
+  return 0;
+}
+
+void TextReader::Take(int fd, LineEnds line_ends) {
   state_ = new State;
   state_->fd = fd;
   state_->line_ends = line_ends;
-  return 0;
 }
 
 bool TextReader::AtEnd() const { return state_ == nullptr || state_->Peek() < 0; }
@@ -493,15 +520,8 @@ int ReadWholeFile(std::string_view dos_name, std::string& content) {
 
 int ReadOrdinaryFile(std::string_view dos_name, std::size_t most, std::string& content) {
   content.clear();
-  const std::string path = HostPath(dos_name);
-  // O_NONBLOCK: a FIFO put in the file's place must not hold the open.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return errno == ELOOP ? kAccessDenied : DosErrorCode(errno, path);
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return kAccessDenied;
-  }
+  int fd = -1;
+  if (const int error = OpenOrdinaryFile(HostPath(dos_name), fd); error != 0) return error;
   return ReadAndClose(fd, most, content);
 }
 

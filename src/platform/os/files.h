@@ -67,6 +67,9 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
   int Open(std::string_view dos_name, LineEnds line_ends);  // 0 or a DOS error code
+  // As Open, for a file others may write to (the nodes' shared table): never
+  // through a symbolic link, and never a FIFO or a device (kAccessDenied).
+  int OpenOrdinary(std::string_view dos_name, LineEnds line_ends);
   bool AtEnd() const;
   std::string ReadLine();  // empty text at the end of the file
   // Reads a decimal or scientific number as Pascal's Read does: skips blanks,
@@ -80,6 +83,7 @@ class TextReader {
 
  private:
   struct State;
+  void Take(int fd, LineEnds line_ends);
   State* state_ = nullptr;
 };
 
