@@ -189,7 +189,9 @@ void KeepTableAside(Door& door, const HighScoreTable& table) {
   const std::string_view kept = KeptAsideName();
   std::string content;
   int error = files::ReadOrdinaryFile(kHighScoreFile, content.max_size(), content);
-  if (error == 0) error = files::ReplaceFile(kept, content);
+  // Shared as the table is: another node's user may have to replace the
+  // oldest copy.
+  if (error == 0) error = files::ReplaceSharedFile(kept, content);
   if (error != 0) RaiseIoError(error);
   LogNotice(door, "High-score table kept aside",
             std::string(kHighScoreFile) + " could not be read whole" + WhyNotWhole(table) + "; it is kept as " +
