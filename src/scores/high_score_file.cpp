@@ -103,7 +103,7 @@ std::string HighScoreFileText(const HighScoreTable& table) {
 void ReplaceUnderShareCheck(GameOutput& out, std::string_view file, std::string_view message_name,
                             std::string_view content) {
   OpenUnderShareCheck(out, message_name, exit_reason::kNotAvailable, [&] {
-    const int result = files::ReplaceFile(file, content);
+    const int result = files::ReplaceSharedFile(file, content);
     // Codes below 100 say the file could not be created, which another node
     // may cause for a moment; 100 and up are a read or write that failed.
     if (result >= files::kDiskReadError) RaiseIoError(result);

@@ -170,5 +170,20 @@ TEST(SharedFileVisit, LogAndLockMadeInAGroupWritableDirectoryAreGroupWritable) {
   }
 }
 
+// The bulletins one node's user writes on leaving are replaced by every other
+// node's: made in a group-writable directory, they are group-writable.
+TEST(SharedFileVisit, BulletinsMadeInAGroupWritableDirectoryAreGroupWritable) {
+  GameDir game;
+  ASSERT_EQ(chmod(game.dir.path().c_str(), 02775), 0);
+  Visit visit(game, {"fizzwell.cfg"});
+  visit.Keys("Y\r 4");
+  EXPECT_EQ(visit.Finish(), 0) << visit.Screen();
+  for (const char* name : {"BULLETIN.TXT", "BULLETIN.ANS"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((game.dir.path() / name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 0060, 0060u) << name;
+  }
+}
+
 }  // namespace
 }  // namespace fizz::testing
