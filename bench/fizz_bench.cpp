@@ -235,13 +235,14 @@ const std::string kLocalPort = "COM0:";
 // sysop's ncursesw console of a local visit.
 class OnTerminal {
  public:
-  OnTerminal(const GameDir& game, const std::vector<std::string>& program) {
+  OnTerminal(const GameDir& game, const std::vector<std::string>& program,
+             const std::vector<std::string>& arguments = {"fizzwell.cfg"}) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
     const std::string dir = game.dir.path().string();
     std::vector<std::string> strings = program;
-    strings.push_back("fizzwell.cfg");
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& s : strings) argv.push_back(s.data());
     argv.push_back(nullptr);
@@ -268,6 +269,7 @@ class OnTerminal {
         const ssize_t got = read(master_, chunk, sizeof chunk);
         if (got <= 0) return seen;
         output.append(chunk, static_cast<std::size_t>(got));
+        if (!seen && output.find(text) != std::string::npos) seen_at = Steady::now();
         seen = seen || output.find(text) != std::string::npos;
       } else if (seen) {
         return true;
@@ -288,6 +290,7 @@ class OnTerminal {
   }
 
   std::string output;
+  Steady::time_point seen_at{};  // when ReadPast last saw its text
 
  private:
   int pid_ = -1;
@@ -295,7 +298,9 @@ class OnTerminal {
 };
 
 // Nodes idle at the menu in the same window, for each door: one caller, many
-// callers, and a local visit on the sysop's ncursesw console.
+// callers, and a local visit on the sysop's ncursesw console; and, for this
+// door, a caller whose visit the sysop watches from a terminal, and that
+// watcher.
 void Idle(const Options& options, int many) {
   struct Group {
     std::string name;
@@ -324,9 +329,27 @@ void Idle(const Options& options, int many) {
     if (!local.ReadPast("choice", 300)) return Row("idle local node", {"no menu"});
     groups.push_back({{"1 caller", {callers[first]->Pid()}},
                       {std::to_string(many) + " callers", {}},
-                      {"1 local node (ncursesw)", {local.Pid()}}});
+                      {"1 local node (ncursesw)", {local.Pid()}},
+                      {"1 caller with a watcher", {}},
+                      {"that watcher (fizzwell --watch)", {}}});
     for (std::size_t i = first + 1; i < callers.size(); ++i) groups.back()[1].pids.push_back(callers[i]->Pid());
   }
+
+  GameDir watched_game(kCallersPort);
+  std::unique_ptr<Visit> watched = AtTheMenu(watched_game, {FIZZWELL_BINARY});
+  if (!watched) return Row("watched node", {"could not reach the menu"});
+  const Steady::time_point attach_started = Steady::now();
+  OnTerminal watcher(watched_game, {FIZZWELL_BINARY}, {"--watch", "fizzwell.cfg"});
+  if (!watcher.ReadPast("Return to BBS", 300)) return Row("watched node", {"the watcher saw no status bar"});
+  Row("fizzwell --watch: start to the whole screen on its terminal",
+      {Fixed(Ms(watcher.seen_at - attach_started), 1) + " ms"}, std::to_string(watcher.output.size()) + " bytes");
+  // Page 3 shows the clock and the time left, which change each minute.
+  watcher.Keys("\x1bOR");
+  if (!watcher.ReadPast("Program started on:", 300)) return Row("watched node", {"F3 showed no page 3"});
+  const std::size_t attached_bytes = watcher.output.size();
+  groups.front()[3].pids.push_back(watched->Pid());
+  groups.front()[4].pids.push_back(watcher.Pid());
+
   for (auto& door_groups : groups) {
     for (Group& group : door_groups) {
       for (const int pid : group.pids) {
@@ -350,13 +373,17 @@ void Idle(const Options& options, int many) {
     for (const auto& door_groups : groups) {
       const Group& group = door_groups[g];
       const double node_minutes = static_cast<double>(group.pids.size()) * options.idle_seconds / 60.0;
-      cpu.push_back(Fixed(group.cpu_ns / 1e3 / node_minutes, 1) + " us");
-      wakes.push_back(Fixed(group.wakes / node_minutes, 2));
+      cpu.push_back(group.pids.empty() ? "-" : Fixed(group.cpu_ns / 1e3 / node_minutes, 1) + " us");
+      wakes.push_back(group.pids.empty() ? "-" : Fixed(group.wakes / node_minutes, 2));
     }
     const std::string& name = groups.front()[g].name;
     Row("idle at the menu, " + name + ": CPU per node-minute", cpu, std::to_string(options.idle_seconds) + " s window");
     Row("idle at the menu, " + name + ": wake-ups per node-minute", wakes, "target <= 1");
   }
+  watcher.ReadPast("", 100);
+  Row("idle at the menu, bytes to the watcher's terminal per minute",
+      {Fixed(static_cast<double>(watcher.output.size() - attached_bytes) * 60.0 / options.idle_seconds, 0)},
+      "status page 3: the clock and time left");
 }
 
 // The bytes a caller's screen needs at least: every byte that is not part of

@@ -1,21 +1,26 @@
 // The Fizzwell Stand: the real platform, one door, one visit, or a check of
 // the set-up. The program stands in layers, each using only those below it:
 // platform, door kit, common (what the game-side subsystems share), then drop
-// files, exits and scores side by side, then the game, then this file.
+// files, exits and scores side by side, then the league, then the game, then
+// this file.
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/game_output.h"
 #include "door/door.h"
 #include "door/run_visit.h"
+#include "dropfile/detect_drop_file.h"
 #include "game/check.h"
 #include "game/game.h"
 #include "game/source_files.h"
+#include "league/league_commands.h"
 #include "platform/command_line.h"
 #include "platform/console/console.h"
 #include "platform/console/console_factory.h"
 #include "platform/console/raw_console.h"
+#include "platform/console/watch_client.h"
 #include "platform/fossil/fossil.h"
 #include "platform/input_waiter.h"
 #include "platform/os/clock.h"
@@ -48,8 +53,9 @@ class RealPlatform {
 
  private:
   // First made, last gone: the handlers stay until the driver has drained, so
-  // a SIGTERM then cannot kill the door, and the drain sees a SIGHUP.
-  fizz::ProcessSignals signals_;
+  // a SIGTERM then cannot kill the door, and the drain sees a SIGHUP; after
+  // that the end signals wait, blocked, until the process has exited.
+  fizz::ProcessSignals signals_{fizz::ProcessSignals::AtEnd::BlockUntilExit};
   std::unique_ptr<fizz::Clock> clock_;
   fizz::SeededRandom random_;
   fizz::ProcessEnvironment process_environment_;
@@ -80,9 +86,28 @@ int Check(const fizz::CommandLine& command) {
                                                                             std::make_unique<fizz::NoKeyboard>());
                               }});
   fizz::Door door(real.Services());
+  if (command.league) {
+    fizz::GameOutput out(door);
+    const fizz::league::CommandReport report =
+        fizz::league::MergeLeague(out, *command.league, door.platform.clock.Now());
+    fizz::WriteAllBytes(1, report.text);
+    return report.exit_code;
+  }
   const fizz::CheckReport report = fizz::CheckSetUp(door, command.arguments);
   fizz::WriteAllBytes(1, report.text);
   return report.exit_code;
+}
+
+// The sysop's watch of a running visit: the node is the configuration's,
+// unless --node names it.
+int Watch(const fizz::CommandLine& command, const char* program) {
+  std::optional<std::string> node = command.node;
+  if (!node) node = fizz::ConfigNode(*command.watch);
+  if (!node) {
+    std::cerr << program << ": cannot read the configuration file " << *command.watch << "\n";
+    return 1;
+  }
+  return fizz::WatchNode(*command.watch, *node);
 }
 
 }  // namespace
@@ -93,12 +118,24 @@ int main(int argc, char** argv) {
     std::cout << fizz::CommandLineHelp(argv[0]);
     return 0;
   }
+  if (command.who || command.watch) {
+    if (command.error) {
+      std::cerr << argv[0] << ": " << *command.error << "\n" << fizz::CommandLineHelp(argv[0]);
+      return 2;
+    }
+    return command.who ? fizz::ListVisits(*command.who) : Watch(command, argv[0]);
+  }
   if (command.error) {
     // A visit with a command line it cannot trust ends as one without a
     // configuration file: exit 10, with its record.
     std::cerr << argv[0] << ": " << *command.error << "\n" << fizz::CommandLineHelp(argv[0]);
     command.arguments.resize(1);
   }
-  if (command.check) return Check(command);
+  if (command.leagueKey) {
+    const fizz::league::CommandReport report = fizz::league::MakeLeagueKey(*command.leagueKey);
+    fizz::WriteAllBytes(1, report.text);
+    return report.exit_code;
+  }
+  if (command.check || command.league) return Check(command);
   return Visit(command);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "scores/high_score_table.h"
@@ -17,18 +18,24 @@ HighScoreTable LoadHighScores(GameOutput& out);
 void SaveHighScores(GameOutput& out, const HighScoreTable& table);
 // A table from another month is emptied, saved and takes this month; one
 // whose month cannot be read is saved as this month's, its scores kept.
-void CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today);
+// True when it saved.
+bool CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today);
 
 // The file's last line names the table's month: blanks around the number
 // are allowed, anything else leaves the month unknown.
 bool MonthKnown(const HighScoreTable& table);
+// The table's month, 1 to 12, when it is known.
+std::optional<int> TableMonthNumber(const HighScoreTable& table);
 // A file that holds scores but no month line (one cut short, or a month line
-// that is blank or junk) was not read whole; an empty file, a new table, was.
+// that is blank or junk), or a money line that is not a number, was not read
+// whole; an empty file, a new table, was.
 bool ReadWhole(const HighScoreTable& table);
-// Copies "!FIZZ10.DAT" to "!FIZZ10.BAD" beside it, so the sysop can put it
-// back, and logs both names. A copy that cannot be made ends the visit with a
-// run-time error before anything replaces the file.
-void KeepTableAside(Door& door);
+// Copies "!FIZZ10.DAT" beside it as "!FIZZ10.BAD", or the next free name of
+// "!FIZZ10.BA1" .. "!FIZZ10.BA9" (all taken: the oldest copy's), so the sysop
+// can put it back, and logs both names and what was wrong. A copy that cannot
+// be made ends the visit with a run-time error before anything replaces the
+// file.
+void KeepTableAside(Door& door, const HighScoreTable& table);
 
 // The ranking rule: the result goes in once, at its rank, and a result equal
 // to scores already in the table goes above them, so the newer one wins the
@@ -40,12 +47,17 @@ bool RankScore(const Door& door, HighScoreTable& table, Cents money, const Today
 void GameOverMessage(Door& door, GameOutput& out, const HighScoreTable& table, bool newHighScore);
 
 void ShowHighScores(Door& door, GameOutput& out, const HighScoreTable& table);
+// A cell of a table's screen: the text written from the row and column on.
+void WriteAt(Door& door, GameOutput& out, int row, int column, const std::string& text);
+// The foot of a table's screen, after its last row: the rule, the any-key
+// prompt and the key.
+void CloseTableScreen(Door& door, GameOutput& out);
 void WriteBulletins(GameOutput& out, const HighScoreTable& table, const BulletinSettings& bulletins);
 
 // The steps that touch the file, each under the table's exclusive lock so no
 // node's score is lost to another node's stale table:
-// start-up: load, then the monthly reset
-void LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const Today& today);
+// start-up: load, then the monthly reset; true when the reset saved
+bool LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const Today& today);
 // end of a season: load, rank, save if it entered; true when it did
 bool RankSeason(Door& door, GameOutput& out, HighScoreTable& table, Cents money, const Today& today);
 // quit: re-read the table instead of writing a stale one back, and write the

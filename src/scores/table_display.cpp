@@ -14,11 +14,6 @@ constexpr char kHorizontalBar = '\xC4';
 constexpr int kRuleLength = 75;
 constexpr int kFirstEntryRow = 7;
 
-void WriteAt(Door& door, GameOutput& out, int row, int column, const std::string& text) {
-  door.DoorGotoXY(row, column);
-  out.GameWrite(text);
-}
-
 }  // namespace
 
 void ShowHighScores(Door& door, GameOutput& out, const HighScoreTable& table) {
@@ -46,10 +41,19 @@ void ShowHighScores(Door& door, GameOutput& out, const HighScoreTable& table) {
     WriteAt(door, out, row, 31, "      $" + MoneyText(entry.money));
     WriteAt(door, out, row, 63, entry.date);
   }
+  CloseTableScreen(door, out);
+}
+
+void WriteAt(Door& door, GameOutput& out, int row, int column, const std::string& text) {
+  door.DoorGotoXY(row, column);
+  out.GameWrite(text);
+}
+
+void CloseTableScreen(Door& door, GameOutput& out) {
   out.GameWriteLn(" ");
   out.GameWriteLn(" ");
   out.textColor = kLightGreen;
-  out.GameWriteLn("  " + rule);
+  out.GameWriteLn("  " + std::string(kRuleLength, kHorizontalBar));
   // White before the key, so a message written during the wait (time up,
   // inactivity) comes out white.
   out.WriteAnyKeyPrompt();

@@ -31,7 +31,7 @@ void ReadRecord(int fd, Received& into, int timeout_ms) {
 
 }  // namespace
 
-DoorOnRecordSockets::DoorOnRecordSockets(const GameDir& game, CallerLine line) {
+DoorOnRecordSockets::DoorOnRecordSockets(const GameDir& game, Visit visit) : visit_(visit) {
   int caller[2];
   int local[2];
   int keys[2];
@@ -39,7 +39,7 @@ DoorOnRecordSockets::DoorOnRecordSockets(const GameDir& game, CallerLine line) {
       pipe(keys) != 0) {
     throw std::runtime_error("socketpair failed");
   }
-  const bool on_streams = line == CallerLine::StandardStreams;
+  const bool on_streams = visit == Visit::CallerOnStandardStreams;
   const std::string dir = game.dir.path().string();
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
@@ -50,7 +50,7 @@ DoorOnRecordSockets::DoorOnRecordSockets(const GameDir& game, CallerLine line) {
       unsetenv("FOSSIL_COM1");
     } else {
       const int null_fd = open("/dev/null", O_RDONLY);
-      dup2(null_fd, 0);
+      dup2(visit == Visit::Local ? local[1] : null_fd, 0);
       dup2(local[1], 1);
       dup2(caller[1], 3);
       setenv("FOSSIL_COM1", "fd:3", 1);
@@ -88,8 +88,8 @@ void DoorOnRecordSockets::ReadBoth(int caller_timeout_ms) {
 
 bool DoorOnRecordSockets::ReadPast(const std::string& text) {
   const Steady::time_point deadline = Steady::now() + std::chrono::seconds(15);
-  while (caller.bytes.find(text) == std::string::npos ||
-         (local_fd_ >= 0 && local.bytes.find(text) == std::string::npos)) {
+  const Received& shown = visit_ == Visit::Local ? local : caller;
+  while (shown.bytes.find(text) == std::string::npos) {
     if (Steady::now() > deadline) return false;
     ReadBoth(10);
   }
@@ -124,13 +124,14 @@ void DoorOnRecordSockets::CallerPastes(std::string_view keys) {
   kill(pid_, SIGCONT);
 }
 
-// One record per key, as a caller types them; a read of fewer bytes than a
+// One record per key, as a caller (or the sysop) types them; a read of fewer bytes than a
 // record would lose the rest of it. While the line is full, what the door
 // sends meanwhile is read.
 void DoorOnRecordSockets::CallerTypes(std::string_view keys) {
   if (keys_fd_ >= 0) return WriteKeys(keys);
+  const int keys_fd = visit_ == Visit::Local ? local_fd_ : caller_fd_;
   for (const char key : keys) {
-    while (send(caller_fd_, &key, 1, MSG_DONTWAIT) != 1) {
+    while (send(keys_fd, &key, 1, MSG_DONTWAIT) != 1) {
       if (errno != EAGAIN && errno != EWOULDBLOCK) throw std::runtime_error("send failed");
       ReadBoth(1);
     }

@@ -14,31 +14,32 @@ struct Received {
   std::chrono::steady_clock::time_point last_at{};  // when the last record was read
 };
 
-// Where the caller is: on COM1 as fd:3, a record socket both ways, with the
-// local output stream on standard output, a record socket too; or on the
-// standard streams, their keys through a pipe and the door's writes to a
-// record socket (no local stream then).
-enum class CallerLine { RecordSocket, StandardStreams };
-
-// The door with its output on sockets that keep each write as one record, so
-// the door's write calls can be counted as they are read. The local keyboard
-// gets nothing.
+// The door with its local output stream on standard output and, for a game
+// directory whose DOOR.SYS is on COM1, a caller on COM1 (fd:3), both sockets
+// that keep each write as one record, so the door's write calls can be
+// counted as they are read. The keys are the caller's; in a local visit
+// (COM0) they are the local keyboard's, on standard input. With the caller
+// on the standard streams instead, their keys come through a pipe to
+// standard input and the door's writes go to the record socket on standard
+// output; there is no local stream then.
 class DoorOnRecordSockets {
  public:
-  explicit DoorOnRecordSockets(const GameDir& game, CallerLine line = CallerLine::RecordSocket);
+  enum class Visit { CallerOnALine, Local, CallerOnStandardStreams };
+  DoorOnRecordSockets(const GameDir& game, Visit visit);
   ~DoorOnRecordSockets();
   DoorOnRecordSockets(const DoorOnRecordSockets&) = delete;
   DoorOnRecordSockets& operator=(const DoorOnRecordSockets&) = delete;
 
-  // Reads both sides until both have seen text and then 300 ms have passed
+  // Reads both sides until the one the visit is on (the caller's, or the
+  // local stream in a local visit) has seen text and then 300 ms have passed
   // with nothing new; false after 15 s.
   bool ReadPast(const std::string& text);
   // Reads both sides until 300 ms pass with nothing new.
   void ReadUntilQuiet();
   void CallerTypes(std::string_view keys);
-  // The keys all at once, on the standard streams: the door is stopped while
-  // they are written, so it finds every one waiting when it runs on, however
-  // the scheduler runs the two sides.
+  // The keys all at once, with the caller on the standard streams: the door
+  // is stopped while they are written, so it finds every one waiting when it
+  // runs on, however the scheduler runs the two sides.
   void CallerPastes(std::string_view keys);
   int Pid() const { return pid_; }
 
@@ -51,10 +52,11 @@ class DoorOnRecordSockets {
   void ReadBoth(int caller_timeout_ms);
   void WriteKeys(std::string_view keys);
 
+  Visit visit_;
   int pid_ = -1;
   int caller_fd_ = -1;
   int local_fd_ = -1;
-  int keys_fd_ = -1;  // the pipe to standard input, on the standard streams
+  int keys_fd_ = -1;  // the pipe to standard input, with the caller on the standard streams
 };
 
 }  // namespace fizz::testing

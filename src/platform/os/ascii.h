@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@ namespace fizz {
 // only ASCII letters have a case, whatever the bytes above 127 are.
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr bool AsciiIsLetter(char c) { return AsciiLower(c) != AsciiUpper(c); }
 
 inline std::string AsciiLower(std::string_view text) {
   std::string lower(text);
@@ -20,6 +22,17 @@ inline std::string AsciiUpper(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) c = AsciiUpper(c);
   return upper;
+}
+
+// Each word's first letter upper case, the rest lower; a word begins after a
+// blank or a hyphen ("Smith-Jones").
+inline std::string AsciiProperCase(std::string_view text) {
+  std::string proper(text);
+  for (std::size_t i = 0; i < proper.size(); ++i) {
+    const bool starts_word = i == 0 || text[i - 1] == ' ' || text[i - 1] == '-';
+    proper[i] = starts_word ? AsciiUpper(proper[i]) : AsciiLower(proper[i]);
+  }
+  return proper;
 }
 
 }  // namespace fizz

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fizz::files {
 
@@ -39,6 +40,14 @@ bool ChangeDirectory(std::string_view dos_name);  // an empty name changes nothi
 constexpr std::uint8_t kReadOnly = 0x01;
 constexpr std::uint8_t kArchive = 0x20;
 int SetAttributes(std::string_view dos_name, std::uint8_t attributes);
+
+// A decimal or scientific number and nothing else: an optional sign, digits
+// with an optional fraction (or a fraction alone), an optional exponent.
+// Nothing for any other text, and for a number no double can hold (1E999).
+std::optional<double> ParseReal(std::string_view token);
+
+// When the file was last written, in nanoseconds; nothing when it is not there.
+std::optional<std::int64_t> ModifiedNs(std::string_view dos_name);
 
 // How a text file's lines end.
 enum class LineEnds {
@@ -76,16 +85,55 @@ class TextReader {
 
 // Reads a whole file as bytes; 0 or a DOS error code.
 int ReadWholeFile(std::string_view dos_name, std::string& content);
+// Reads at most `most` bytes of an ordinary file that others may write to (a
+// mailer's inbound): never through a symbolic link, and never from a FIFO or
+// a device, which could block or feed endless bytes (kAccessDenied for
+// those). A file longer than `most` gives its first `most` bytes only.
+int ReadOrdinaryFile(std::string_view dos_name, std::size_t most, std::string& content);
 
 // Writes a temporary file beside the target and renames it over the target, so
-// a crash or a full disk leaves the old file whole; 0 or an error code.
+// a crash or a full disk leaves the old file whole; 0 or an error code. The
+// new file keeps the old one's permissions.
 int ReplaceFile(std::string_view dos_name, std::string_view content);
+// As ReplaceFile, for a file that users sharing a group all rewrite (the
+// mailer's attach lists, the league's files): one made where there was none
+// is group-writable when its directory is, as AppendToFile's are.
+int ReplaceSharedFile(std::string_view dos_name, std::string_view content);
 // Appends the content with one write, so writers sharing the file never
-// interleave inside it; creates the file when missing; 0 or an error code.
+// interleave inside it; creates the file when missing (group-writable in a
+// group-writable directory); 0 or an error code. A symbolic link or anything
+// but a regular file is refused (access denied), never written through.
 int AppendToFile(std::string_view dos_name, std::string_view content);
 
+// Writes to standard error (DOS handle 2), for what could not be written
+// where it belongs.
+void WriteStandardError(std::string_view text);
+
+// A new file that must not exist yet, made with O_EXCL and the given
+// permissions, written and synced: 0, kFileExists when there is one, or an
+// error code. The way to take a mailer's busy flag or to make a secret key
+// that is never overwritten.
+constexpr int kFileExists = 80;
+int CreateNewFile(std::string_view dos_name, std::string_view content, unsigned mode);
+int RemoveFile(std::string_view dos_name);  // 0, or an error code (kFileNotFound when none)
+// The ordinary files of a directory, in byte order; none when it cannot be read.
+std::vector<std::string> FileNames(std::string_view dos_dir);
+// The directory and those above it, each made when missing; 0 or an error code.
+int MakeDirectories(std::string_view dos_dir);
+// A file's permission bits (of a link itself, not what it names), or nothing
+// when there is no such file.
+std::optional<unsigned> PermissionsOf(std::string_view dos_name);
+// A directory this process can list, create files in and remove them from.
+bool DirectoryUsable(std::string_view dos_dir);
+// Moves a file by renaming it; where the two names are on different file
+// systems, by a synced copy of the ordinary file (never through a link,
+// never over a file already there) and then removing the original. 0 or an
+// error code.
+int MoveFile(std::string_view dos_from, std::string_view dos_to);
+
 // An exclusive lock held on a small lock file for as long as the object lives.
-// Blocks until the lock is free.
+// Blocks until the lock is free. The lock file is opened as AppendToFile
+// opens its file: a symbolic link or a file that is not regular is not held.
 class ExclusiveLock {
  public:
   explicit ExclusiveLock(std::string_view dos_lock_name);
