@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -476,26 +477,31 @@ std::optional<SeasonRun> PlaySeason(const Door& door, const std::string& port) {
 // bytes the caller got; the door's peak memory.
 void Season(const Options& options) {
   for (const auto& [port, path] : {std::pair{kCallersPort, "caller's raw line"}, std::pair{kLocalPort, "local stream"}}) {
-    std::vector<std::string> cpu, share, bytes, peak;
+    const std::size_t doors = options.doors.size();
+    std::vector<std::vector<double>> cpu_ms(doors), percent(doors), peak_kb(doors), sent(doors);
+    std::vector<std::string> streams(doors);
     std::string wall;
-    for (const Door& door : options.doors) {
-      std::vector<double> cpu_ms, percent, peak_kb, sent;
-      std::string stream;
-      for (int i = 0; i < kSeasons; ++i) {
-        const std::optional<SeasonRun> run = PlaySeason(door, port);
-        if (!run) return Row(std::string("season on the ") + path, {door.name + ": did not reach its end"});
-        cpu_ms.push_back(run->cpu_ms);
-        percent.push_back(100.0 * run->cpu_ms / run->wall_ms);
-        peak_kb.push_back(run->peak_kb / 1024);
-        sent.push_back(static_cast<double>(run->stream.size()));
-        stream = run->stream;
+    // The doors take turns, season by season, so a change in the machine's load touches all of them.
+    for (int i = 0; i < kSeasons; ++i) {
+      for (std::size_t d = 0; d < doors; ++d) {
+        const std::optional<SeasonRun> run = PlaySeason(options.doors[d], port);
+        if (!run) return Row(std::string("season on the ") + path, {options.doors[d].name + ": did not reach its end"});
+        cpu_ms[d].push_back(run->cpu_ms);
+        percent[d].push_back(100.0 * run->cpu_ms / run->wall_ms);
+        peak_kb[d].push_back(run->peak_kb / 1024);
+        sent[d].push_back(static_cast<double>(run->stream.size()));
+        streams[d] = run->stream;
         wall = Fixed(run->wall_ms / 1000, 2) + " s";
       }
-      cpu.push_back(Shown(SpreadOf(cpu_ms), 2, " ms"));
-      share.push_back(Shown(SpreadOf(percent), 3, " %"));
-      peak.push_back(Shown(SpreadOf(peak_kb), 2, " MB"));
-      bytes.push_back(Fixed(SpreadOf(sent).median, 0) + " (" +
-                      Fixed(SpreadOf(sent).median / static_cast<double>(VisibleMinimum(stream)), 2) + "x minimum)");
+    }
+    std::vector<std::string> cpu, share, bytes, peak;
+    for (std::size_t d = 0; d < doors; ++d) {
+      cpu.push_back(Shown(SpreadOf(cpu_ms[d]), 2, " ms"));
+      share.push_back(Shown(SpreadOf(percent[d]), 3, " %"));
+      peak.push_back(Shown(SpreadOf(peak_kb[d]), 2, " MB"));
+      const double median = SpreadOf(sent[d]).median;
+      bytes.push_back(Fixed(median, 0) + " (" + Fixed(median / static_cast<double>(VisibleMinimum(streams[d])), 2) +
+                      "x minimum)");
     }
     const std::string runs = " (" + std::to_string(kSeasons) + " seasons)";
     Row(std::string("season on the ") + path + ": CPU time" + runs, cpu, "wall about " + wall);
@@ -803,7 +809,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (arg == "--before" && has_value) {
-      options.doors.push_back({"before", argv[++i]});
+      // Absolute, as each door runs in a game directory of its own.
+      options.doors.push_back({"before", std::filesystem::absolute(argv[++i]).string()});
     } else if (arg == "--runs" && has_value) {
       options.runs = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--only" && has_value) {
