@@ -344,6 +344,15 @@ int OpenByDosName(std::string_view dos_name, int flags, std::string& path) {
   return open(path.c_str(), flags);
 }
 
+// An ordinary file (no link, no FIFO) by the name as given, then by HostPath.
+int OpenOrdinaryByDosName(std::string_view dos_name, int& fd) {
+  if (LiteralFirst(dos_name)) {
+    const int error = OpenOrdinaryFile(std::string(dos_name), fd);
+    if (error != kFileNotFound && error != kPathNotFound) return error;
+  }
+  return OpenOrdinaryFile(HostPath(dos_name), fd);
+}
+
 int StatByDosName(std::string_view dos_name, struct stat& st, std::string& path) {
   if (LiteralFirst(dos_name)) {
     path = std::string(dos_name);
@@ -464,7 +473,7 @@ int TextReader::Open(std::string_view dos_name, LineEnds line_ends) {
 int TextReader::OpenOrdinary(std::string_view dos_name, LineEnds line_ends) {
   Close();
   int fd = -1;
-  if (const int error = OpenOrdinaryFile(HostPath(dos_name), fd); error != 0) return error;
+  if (const int error = OpenOrdinaryByDosName(dos_name, fd); error != 0) return error;
   Take(fd, line_ends);
   return 0;
 }
@@ -555,7 +564,7 @@ int ReadWholeFile(std::string_view dos_name, std::string& content) {
 int ReadOrdinaryFile(std::string_view dos_name, std::size_t most, std::string& content) {
   content.clear();
   int fd = -1;
-  if (const int error = OpenOrdinaryFile(HostPath(dos_name), fd); error != 0) return error;
+  if (const int error = OpenOrdinaryByDosName(dos_name, fd); error != 0) return error;
   return ReadAndClose(fd, most, content);
 }
 
