@@ -34,6 +34,12 @@ class SystemClock final : public Clock {
   void Delay(int delay_ms) override;
   std::int64_t MonotonicMs() override;
   std::int64_t UtcMs() override;
+
+ private:
+  // The local date and time of the last second read: the door reads the
+  // clock around every write, and the zone's rules are applied once a second.
+  std::int64_t second_ = -1;
+  ClockReading local_;
 };
 
 // The machine's monotonic clock in milliseconds: what SystemClock answers, and
