@@ -22,7 +22,11 @@ install(FILES
   data/fizzwell.cfg.example data/fizzwell.cfg.txt
   DESTINATION ${FIZZ_DATA_DIR})
 
-install(FILES man/fizzwell.6 man/fizzwell-setup.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The manual pages carry the project's version.
+foreach(page fizzwell.6 fizzwell-setup.6)
+  configure_file(${CMAKE_SOURCE_DIR}/man/${page} ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endforeach()
 
 # The README links into docs/, so the docs keep that folder beside it.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
