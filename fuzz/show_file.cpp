@@ -3,7 +3,7 @@
 // caller's and the sysop's screens.
 #include "door/door.h"
 #include "fuzz_support.h"
-#include "platform/ansi_interpreter.h"
+#include "platform/console/ansi_interpreter.h"
 #include "support/door_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

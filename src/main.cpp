@@ -12,35 +12,59 @@
 #include "game/check.h"
 #include "game/game.h"
 #include "game/source_files.h"
-#include "platform/clock.h"
 #include "platform/command_line.h"
-#include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/fossil.h"
+#include "platform/console/console.h"
+#include "platform/console/console_factory.h"
+#include "platform/console/raw_console.h"
+#include "platform/fossil/fossil.h"
+#include "platform/input_waiter.h"
+#include "platform/os/clock.h"
+#include "platform/os/environment.h"
+#include "platform/os/random.h"
+#include "platform/os/signals.h"
 #include "platform/pc_hardware.h"
 #include "platform/platform.h"
-#include "platform/random.h"
-#include "platform/raw_console.h"
-#include "platform/signals.h"
-#include "platform/waiting.h"
 
 namespace {
 
-int Visit(const fizz::CommandLine& command) {
+// What the real platform makes differently for a visit and for a check.
+struct PlatformChoice {
+  std::unique_ptr<fizz::Clock> (*clock)();
+  std::unique_ptr<fizz::LocalConsole> (*console)();
+};
+
+// The real platform's services, made in member order and gone in reverse.
+class RealPlatform {
+ public:
+  RealPlatform(const fizz::CommandLine& command, PlatformChoice choice)
+      : clock_(choice.clock()),
+        environment_(process_environment_, command.settings),
+        fossil_(fizz::MakeVirtualFossil(environment_)),
+        console_(choice.console()),
+        waiter_(*console_, *fossil_, signals_),
+        platform_{*clock_, random_, environment_, *fossil_, *console_, waiter_, signals_, hardware_} {}
+
+  fizz::Platform& Services() { return platform_; }
+
+ private:
   // First made, last gone: the handlers stay until the driver has drained, so
   // a SIGTERM then cannot kill the door, and the drain sees a SIGHUP.
-  fizz::ProcessSignals signals;
-  fizz::SystemClock clock;
-  fizz::SeededRandom random;
-  fizz::ProcessEnvironment process_environment;
-  fizz::OverriddenEnvironment environment(process_environment, command.settings);
-  std::unique_ptr<fizz::FossilDriver> fossil = fizz::MakeVirtualFossil(environment);
-  std::unique_ptr<fizz::LocalConsole> console = fizz::MakeLocalConsole();
-  fizz::PollWaiter waiter(*console, *fossil, signals);
-  fizz::ModernPc hardware;
-  fizz::Platform platform{clock, random, environment, *fossil, *console, waiter, signals, hardware};
+  fizz::ProcessSignals signals_;
+  std::unique_ptr<fizz::Clock> clock_;
+  fizz::SeededRandom random_;
+  fizz::ProcessEnvironment process_environment_;
+  fizz::OverriddenEnvironment environment_;
+  std::unique_ptr<fizz::FossilDriver> fossil_;
+  std::unique_ptr<fizz::LocalConsole> console_;
+  fizz::PollWaiter waiter_;
+  fizz::ModernPc hardware_;
+  fizz::Platform platform_;
+};
 
-  fizz::Door door(platform);
+int Visit(const fizz::CommandLine& command) {
+  RealPlatform real(command, {[]() -> std::unique_ptr<fizz::Clock> { return std::make_unique<fizz::SystemClock>(); },
+                              &fizz::MakeLocalConsole});
+  fizz::Door door(real.Services());
   fizz::Game game(door, command.arguments);
   return fizz::RunVisit(door, fizz::SourceFileNumber, [&] { game.Run(); });
 }
@@ -48,19 +72,14 @@ int Visit(const fizz::CommandLine& command) {
 // The check's door shows nothing, waits for nothing and opens no line; its
 // report goes to standard output.
 int Check(const fizz::CommandLine& command) {
-  fizz::ProcessSignals signals;
-  fizz::SystemClock system_clock;
-  fizz::ManualClock clock(system_clock.Now());
-  fizz::SeededRandom random;
-  fizz::ProcessEnvironment process_environment;
-  fizz::OverriddenEnvironment environment(process_environment, command.settings);
-  std::unique_ptr<fizz::FossilDriver> fossil = fizz::MakeVirtualFossil(environment);
-  fizz::LocalConsole console(std::make_unique<fizz::NoView>(), std::make_unique<fizz::NoKeyboard>());
-  fizz::PollWaiter waiter(console, *fossil, signals);
-  fizz::ModernPc hardware;
-  fizz::Platform platform{clock, random, environment, *fossil, console, waiter, signals, hardware};
-
-  fizz::Door door(platform);
+  RealPlatform real(command, {[]() -> std::unique_ptr<fizz::Clock> {
+                                return std::make_unique<fizz::ManualClock>(fizz::SystemClock().Now());
+                              },
+                              [] {
+                                return std::make_unique<fizz::LocalConsole>(std::make_unique<fizz::NoView>(),
+                                                                            std::make_unique<fizz::NoKeyboard>());
+                              }});
+  fizz::Door door(real.Services());
   const fizz::CheckReport report = fizz::CheckSetUp(door, command.arguments);
   fizz::WriteAllBytes(1, report.text);
   return report.exit_code;

@@ -2,8 +2,8 @@
 
 #include "door/door.h"
 #include "door/pc_colours.h"
-#include "platform/console.h"
-#include "platform/environment.h"
+#include "platform/console/console.h"
+#include "platform/os/environment.h"
 #include "platform/pc_hardware.h"
 
 // DOS's default file open mode, its sharing retry count and the CRT unit's

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "door/door_state.h"
-#include "platform/line.h"
+#include "platform/line/line_setting.h"
 
 namespace fizz {
 

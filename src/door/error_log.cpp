@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "door/door.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 
 namespace fizz {
 

@@ -1,11 +1,11 @@
 #include <algorithm>
 
 #include "door/door.h"
-#include "platform/ascii.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/screen_memory.h"
-#include "platform/waiting.h"
+#include "platform/console/console.h"
+#include "platform/console/screen_memory.h"
+#include "platform/input_waiter.h"
+#include "platform/os/ascii.h"
+#include "platform/os/clock.h"
 
 namespace fizz {
 

@@ -2,9 +2,9 @@
 #include <string_view>
 
 #include "door/door.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
+#include "platform/console/screen_memory.h"
 #include "platform/pc_hardware.h"
-#include "platform/screen_memory.h"
 
 // The screen memory is a virtual buffer with no retrace to wait for, so
 // SnowCheck only records what the adapter probes said. Every store and copy is

@@ -5,8 +5,8 @@
 #include "door/door.h"
 #include "door/pc_colours.h"
 #include "door/program_end.h"
-#include "platform/ascii.h"
-#include "platform/files.h"
+#include "platform/os/ascii.h"
+#include "platform/os/files.h"
 
 namespace fizz {
 

@@ -5,8 +5,8 @@
 
 #include "door/door.h"
 #include "door/pc_colours.h"
-#include "platform/clock.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
+#include "platform/os/clock.h"
 
 namespace fizz {
 

@@ -8,7 +8,7 @@
 
 #include "door/door.h"
 #include "door/error_log.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 
 namespace fizz {
 

@@ -4,7 +4,7 @@
 #include "door/door.h"
 #include "door/pc_colours.h"
 #include "door/program_end.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 
 namespace fizz {
 

@@ -5,7 +5,7 @@
 
 #include "door/door.h"
 #include "door/pc_colours.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace fizz {
 

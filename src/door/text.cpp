@@ -1,7 +1,7 @@
 // The kit's text helpers: cutting to a text's 255 characters, printable
 // text, upper case and numbers as text.
 #include "door/door.h"
-#include "platform/ascii.h"
+#include "platform/os/ascii.h"
 
 namespace fizz {
 

@@ -1,8 +1,8 @@
 #include "door/door.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/fossil.h"
-#include "platform/signals.h"
+#include "platform/console/console.h"
+#include "platform/fossil/fossil.h"
+#include "platform/os/clock.h"
+#include "platform/os/signals.h"
 
 namespace fizz {
 

@@ -8,7 +8,7 @@
 #include "door/program_end.h"
 #include "dropfile/drop_lines.h"
 #include "dropfile/translations.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 
 namespace fizz {
 

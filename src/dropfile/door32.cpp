@@ -8,7 +8,7 @@
 #include "door/program_end.h"
 #include "dropfile/drop_lines.h"
 #include "dropfile/numeric_line.h"
-#include "platform/line.h"
+#include "platform/line/line_setting.h"
 
 namespace fizz {
 

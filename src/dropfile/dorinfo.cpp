@@ -8,7 +8,7 @@
 #include "dropfile/drop_lines.h"
 #include "dropfile/get_dorinfo.h"
 #include "dropfile/numeric_line.h"
-#include "platform/ascii.h"
+#include "platform/os/ascii.h"
 
 namespace fizz {
 

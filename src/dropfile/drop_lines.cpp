@@ -6,7 +6,7 @@
 #include "door/door.h"
 #include "door/program_end.h"
 #include "dropfile/numeric_line.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 
 namespace fizz {
 

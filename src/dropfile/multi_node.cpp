@@ -5,9 +5,9 @@
 #include "door/debug_log.h"
 #include "door/door.h"
 #include "door/program_end.h"
-#include "platform/clock.h"
-#include "platform/environment.h"
-#include "platform/files.h"
+#include "platform/os/clock.h"
+#include "platform/os/environment.h"
+#include "platform/os/files.h"
 
 namespace fizz {
 

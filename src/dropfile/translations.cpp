@@ -9,7 +9,7 @@
 #include "door/program_end.h"
 #include "dropfile/drop_lines.h"
 #include "dropfile/numeric_line.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 
 namespace fizz {
 

@@ -9,8 +9,8 @@
 #include "door/pc_colours.h"
 #include "door/program_end.h"
 #include "exit/exit_reasons.h"
-#include "platform/clock.h"
-#include "platform/environment.h"
+#include "platform/os/clock.h"
+#include "platform/os/environment.h"
 
 namespace fizz {
 

@@ -15,16 +15,14 @@
 #include "dropfile/translations.h"
 #include "exit/exit_reasons.h"
 #include "game/game.h"
-#include "platform/caller_charset.h"
-#include "platform/environment.h"
-#include "platform/files.h"
-#include "platform/line.h"
+#include "platform/line/caller_charset.h"
+#include "platform/line/open_line.h"
+#include "platform/os/environment.h"
+#include "platform/os/files.h"
 
 namespace fizz {
 
 namespace {
-
-constexpr int kPorts = 4;
 
 class Report {
  public:
@@ -134,7 +132,7 @@ void ReportPorts(Door& door, Report& report) {
   const Environment& environment = door.platform.environment;
   const DoorState& s = door.state;
   const std::optional<LineSetting> from_drop_file = DropFileLine(s);
-  for (int port = 0; port < kPorts; ++port) {
+  for (int port = 0; port < kPortCount; ++port) {
     const std::optional<LineSetting> offered = port == s.ComPort ? from_drop_file : std::nullopt;
     const LineSetting line = PortLineSetting(environment, port, offered);
     const std::string setting = "FOSSIL_COM" + std::to_string(port + 1);

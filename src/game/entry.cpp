@@ -5,8 +5,8 @@
 #include "door/pc_colours.h"
 #include "door/program_end.h"
 #include "game/game.h"
-#include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/os/clock.h"
+#include "platform/os/files.h"
 
 namespace fizz {
 namespace {

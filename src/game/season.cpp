@@ -4,8 +4,8 @@
 #include "door/door.h"
 #include "game/game.h"
 #include "game/season_screen.h"
-#include "platform/clock.h"
-#include "platform/random.h"
+#include "platform/os/clock.h"
+#include "platform/os/random.h"
 #include "scores/high_scores.h"
 
 namespace fizz {

@@ -5,7 +5,7 @@
 #include "door/door.h"
 #include "game/game.h"
 #include "game/season_screen.h"
-#include "platform/random.h"
+#include "platform/os/random.h"
 
 namespace fizz {
 

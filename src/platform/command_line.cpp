@@ -1,12 +1,11 @@
 #include "platform/command_line.h"
 
-#include "platform/ascii.h"
+#include "platform/line/line_setting.h"
+#include "platform/os/ascii.h"
 
 namespace fizz {
 
 namespace {
-
-constexpr int kPorts = 4;
 
 // COMn=VALUE with n 1..4 (any letter case) into the port's setting
 // FOSSIL_COMn followed by the suffix; false when it is not that.
@@ -14,7 +13,7 @@ bool AddPortSetting(std::string_view value, std::string_view suffix, CommandLine
   const std::size_t equals = value.find('=');
   if (equals != 4 || value.size() < 5) return false;
   const std::string_view port = value.substr(0, 4);
-  if (AsciiUpper(port.substr(0, 3)) != "COM" || port[3] < '1' || port[3] >= '1' + kPorts) return false;
+  if (AsciiUpper(port.substr(0, 3)) != "COM" || port[3] < '1' || port[3] >= '1' + kPortCount) return false;
   line.settings["FOSSIL_COM" + std::string(1, port[3]) + std::string(suffix)] = std::string(value.substr(equals + 1));
   return true;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/environment.h"
+#include "platform/os/environment.h"
 
 namespace fizz {
 

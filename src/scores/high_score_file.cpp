@@ -12,7 +12,7 @@
 #include "door/door.h"
 #include "door/error_log.h"
 #include "door/program_end.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 #include "scores/high_scores.h"
 #include "scores/score_files.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/today.h"
 #include "door/door.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 #include "scores/high_scores.h"
 
 namespace fizz {

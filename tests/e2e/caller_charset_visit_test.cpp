@@ -14,7 +14,7 @@
 #include "e2e/child_process.h"
 #include "e2e/line_visit.h"
 #include "e2e/visit.h"
-#include "platform/charset_probe.h"
+#include "platform/line/charset_probe.h"
 #include "support/model_terminal.h"
 
 namespace fizz::testing {

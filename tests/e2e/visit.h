@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "e2e/child_process.h"
-#include "platform/ansi_interpreter.h"
+#include "platform/console/ansi_interpreter.h"
 #include "support/game_dir.h"
 #include "support/model_terminal.h"
 

@@ -18,8 +18,8 @@
 #include "door/program_end.h"
 #include "e2e/visit.h"
 #include "game/source_files.h"
-#include "platform/ansi_interpreter.h"
-#include "platform/screen_memory.h"
+#include "platform/console/ansi_interpreter.h"
+#include "platform/console/screen_memory.h"
 #include "support/scratch_dir.h"
 
 namespace fizz::testing {

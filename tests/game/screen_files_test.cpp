@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ansi_interpreter.h"
-#include "platform/screen_memory.h"
+#include "platform/console/ansi_interpreter.h"
+#include "platform/console/screen_memory.h"
 
 namespace fizz::testing {
 namespace {

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
 namespace fizz {
 namespace {
 
@@ -25,6 +32,41 @@ TEST(SourceFileNumberTest, FilesKeepTheirNumbers) {
       {"", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(SourceFileNumber(c.path), c.number) << c.path;
+}
+
+// The files under src/ that raise a run-time error: those that call the
+// raising function or throw one, or take the place where they are for a
+// fault address.
+// Default arguments are left out (they take their caller's place), and so is
+// the raising function's own definition.
+std::vector<std::string> FilesRaisingRunTimeErrors() {
+  namespace fs = std::filesystem;
+  static const std::regex kRaises(R"re(\bRaiseRunTimeError\s*\(|\bthrow\s+RunTimeError\b|(^|[^=\s])\s*std::source_location::current\(\))re");
+  static const std::regex kDefinition(R"re(\bvoid\s+RaiseRunTimeError\s*\()re");
+  const fs::path src = fs::path(FIZZ_SOURCE_DIR) / "src";
+  std::vector<std::string> raising;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(src)) {
+    if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    bool raises = false;
+    while (std::getline(in, line)) {
+      if (std::regex_search(line, kDefinition)) break;
+      raises = raises || std::regex_search(line, kRaises);
+    }
+    if (raises) raising.push_back(fs::relative(entry.path(), src).generic_string());
+  }
+  return raising;
+}
+
+// A file missing from the table would log its faults in segment 0, where no
+// sysop could find them.
+TEST(SourceFileNumberTest, EveryFileThatRaisesARunTimeErrorHasANumber) {
+  const std::vector<std::string> raising = FilesRaisingRunTimeErrors();
+  for (const char* known : {"door/show_file.cpp", "door/run_visit.cpp", "scores/high_score_file.cpp"}) {
+    EXPECT_NE(std::find(raising.begin(), raising.end(), known), raising.end()) << known << " is not found raising";
+  }
+  for (const std::string& file : raising) EXPECT_NE(SourceFileNumber(file), 0) << file << " has no number";
 }
 
 }  // namespace

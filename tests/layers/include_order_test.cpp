@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <regex>
@@ -27,11 +28,21 @@ struct Layer {
   int level;
 };
 
-// Bottom up. Folders on one level may not use each other.
+// Bottom up. Folders on one level may not use each other. The platform
+// stands in wings (platform/<wing>/), and what uses several of them in
+// platform/ itself.
 constexpr Layer kLayers[] = {
-    {"platform", 0}, {"door", 1},  {"common", 2}, {"dropfile", 3},
-    {"exit", 3},     {"scores", 3}, {"game", 4},  {"main", 5},
+    {"platform/os", 0}, {"platform/console", 1}, {"platform/line", 1}, {"platform/fossil", 2},
+    {"platform", 3},    {"door", 4},             {"common", 5},        {"dropfile", 6},
+    {"exit", 6},        {"scores", 6},           {"game", 7},          {"main", 8},
 };
+
+// Lower layers a layer may not use all the same: the driver stands on the
+// line and the OS only.
+constexpr struct {
+  std::string_view folder;
+  std::string_view lower;
+} kKeptApart[] = {{"platform/fossil", "platform/console"}};
 
 std::optional<Layer> LayerNamed(std::string_view folder) {
   for (const Layer& layer : kLayers) {
@@ -44,7 +55,8 @@ std::optional<Layer> LayerNamed(std::string_view folder) {
 constexpr std::string_view kPrograms[] = {"fuzz", "tools", "bench"};
 
 // The layer a file belongs to, by its path from the top of the tree:
-// src/<layer>/..., src/main.cpp, tests/<layer>/..., and the end-to-end tests
+// src/<layer>/..., src/platform/<wing>/..., src/main.cpp, tests/<layer>/...,
+// and the end-to-end tests
 // and the other programs with main. The test support library's own sources
 // are platform level; its headers have no layer of their own and are judged
 // by what they reach.
@@ -58,6 +70,9 @@ std::optional<Layer> LayerOf(std::string_view path) {
   }
   if (++part == p.end()) return std::nullopt;
   const std::string folder = part->string();
+  if (top == "src" && folder == "platform" && std::next(part) != p.end() && std::next(part, 2) != p.end()) {
+    return LayerNamed(folder + "/" + std::next(part)->string());
+  }
   if (top == "src") return LayerNamed(folder == "main.cpp" ? "main" : folder);
   if (top != "tests") return std::nullopt;
   if (folder == "e2e") return LayerNamed("main");
@@ -71,7 +86,11 @@ bool MayInclude(std::string_view file, std::string_view header) {
   const std::optional<Layer> own = LayerOf(file);
   const std::optional<Layer> used = LayerOf(header);
   if (!own || !used) return true;
-  return own->folder == used->folder || used->level < own->level;
+  if (own->folder == used->folder) return true;
+  for (const auto& apart : kKeptApart) {
+    if (apart.folder == own->folder && apart.lower == used->folder) return false;
+  }
+  return used->level < own->level;
 }
 
 TEST(IncludeOrderTest, EachLayerUsesOnlyItsOwnAndTheLowerOnes) {
@@ -81,6 +100,28 @@ TEST(IncludeOrderTest, EachLayerUsesOnlyItsOwnAndTheLowerOnes) {
     bool allowed;
   } cases[] = {
       {"src/door/door.h", "src/platform/platform.h", true},
+      {"src/door/input.cpp", "src/platform/line/line.h", true},
+      {"src/platform/input_waiter.cpp", "src/platform/console/console.h", true},
+      {"src/platform/input_waiter.cpp", "src/platform/fossil/fossil.h", true},
+      {"src/platform/command_line.cpp", "src/door/door.h", false},
+      {"src/platform/os/files.cpp", "src/platform/os/ascii.h", true},
+      {"src/platform/os/files.cpp", "src/platform/console/console.h", false},
+      {"src/platform/os/clock.h", "src/platform/line/line.h", false},
+      {"src/platform/os/signals.cpp", "src/platform/fossil/fossil.h", false},
+      {"src/platform/os/clock.cpp", "src/platform/platform.h", false},
+      {"src/platform/console/console.cpp", "src/platform/os/cp437.h", true},
+      {"src/platform/console/console.cpp", "src/platform/line/line.h", false},
+      {"src/platform/console/key_decoder.h", "src/platform/fossil/fossil.h", false},
+      {"src/platform/console/console.h", "src/platform/input_waiter.h", false},
+      {"src/platform/line/open_line.cpp", "src/platform/os/environment.h", true},
+      {"src/platform/line/caller_charset.cpp", "src/platform/console/screen_memory.h", false},
+      {"src/platform/line/line.h", "src/platform/fossil/fossil.h", false},
+      {"src/platform/line/line_setting.cpp", "src/platform/command_line.h", false},
+      {"src/platform/fossil/virtual_fossil.cpp", "src/platform/line/open_line.h", true},
+      {"src/platform/fossil/virtual_fossil.cpp", "src/platform/os/descriptor_wait.h", true},
+      {"src/platform/fossil/virtual_fossil.cpp", "src/platform/console/console.h", false},
+      {"src/platform/fossil/fossil.h", "src/platform/platform.h", false},
+      {"src/platform/fossil/fossil.h", "src/door/door.h", false},
       {"src/door/door.h", "src/door/program_end.h", true},
       {"src/door/door.h", "src/common/today.h", false},
       {"src/door/run_visit.cpp", "src/game/source_files.h", false},
@@ -194,6 +235,75 @@ TEST(IncludeOrderTest, NoFileReachesALayerAboveItsOwn) {
   for (const std::string& file : files) {
     for (const std::string& violation : Violations(file)) ADD_FAILURE() << violation;
   }
+}
+
+// A file and its header as one: "a includes b" for either of a's files.
+std::string Unit(const std::string& file) { return fs::path(file).replace_extension().generic_string(); }
+
+// A cycle among the units reachable from `unit`, as the units on it, or
+// nothing: a header and its source stand for one file, so a circle of calls
+// between two files shows as a circle of includes.
+std::vector<std::string> CycleFrom(const std::string& unit, const std::map<std::string, std::set<std::string>>& uses,
+                                   std::map<std::string, int>& state, std::vector<std::string>& path) {
+  state[unit] = 1;  // on the path
+  path.push_back(unit);
+  if (auto it = uses.find(unit); it != uses.end()) {
+    for (const std::string& used : it->second) {
+      if (state[used] == 1) {
+        std::vector<std::string> cycle(std::find(path.begin(), path.end(), used), path.end());
+        cycle.push_back(used);
+        return cycle;
+      }
+      if (state[used] == 0) {
+        std::vector<std::string> cycle = CycleFrom(used, uses, state, path);
+        if (!cycle.empty()) return cycle;
+      }
+    }
+  }
+  path.pop_back();
+  state[unit] = 2;  // done, no cycle through it
+  return {};
+}
+
+std::vector<std::string> IncludeCycle(const std::vector<std::string>& files) {
+  std::map<std::string, std::set<std::string>> uses;
+  for (const std::string& file : files) {
+    for (const std::string& header : IncludedFiles(file)) {
+      if (Unit(header) != Unit(file)) uses[Unit(file)].insert(Unit(header));
+    }
+  }
+  std::map<std::string, int> state;
+  std::vector<std::string> path;
+  for (const auto& [unit, used] : uses) {
+    if (state[unit] != 0) continue;
+    std::vector<std::string> cycle = CycleFrom(unit, uses, state, path);
+    if (!cycle.empty()) return cycle;
+  }
+  return {};
+}
+
+TEST(IncludeOrderTest, TheCycleCheckFindsACycle) {
+  EXPECT_EQ(Unit("src/platform/line/open_line.cpp"), "src/platform/line/open_line");
+  std::map<std::string, std::set<std::string>> uses{{"a", {"b"}}, {"b", {"c"}}, {"c", {"a"}}, {"d", {"a"}}};
+  std::map<std::string, int> state;
+  std::vector<std::string> path;
+  EXPECT_EQ(CycleFrom("d", uses, state, path), (std::vector<std::string>{"a", "b", "c", "a"}));
+  uses["c"].clear();
+  state.clear();
+  path.clear();
+  EXPECT_TRUE(CycleFrom("d", uses, state, path).empty());
+}
+
+// Within the platform the files use each other one way only.
+TEST(IncludeOrderTest, NoIncludeCycleAmongThePlatformsFiles) {
+  std::vector<std::string> platform;
+  for (const std::string& file : SourceFiles()) {
+    if (file.starts_with("src/platform/")) platform.push_back(file);
+  }
+  EXPECT_GT(platform.size(), 50u);
+  std::string shown;
+  for (const std::string& unit : IncludeCycle(platform)) shown += " -> " + unit;
+  EXPECT_TRUE(shown.empty()) << "a cycle:" << shown;
 }
 
 // No line of the program's sources under src/, but those of the files

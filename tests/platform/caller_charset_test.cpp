@@ -1,4 +1,4 @@
-#include "platform/caller_charset.h"
+#include "platform/line/caller_charset.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -9,8 +9,9 @@
 #include <ostream>
 #include <string>
 
-#include "platform/charset_probe.h"
-#include "platform/utf8_translation.h"
+#include "platform/line/charset_probe.h"
+#include "platform/line/open_line.h"
+#include "platform/line/utf8_translation.h"
 #include "support/fakes.h"
 #include "support/model_terminal.h"
 

@@ -1,4 +1,4 @@
-#include "platform/charset_probe.h"
+#include "platform/line/charset_probe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/cp437.h"
-#include "platform/raw_console.h"
+#include "platform/console/console_factory.h"
+#include "platform/console/raw_console.h"
+#include "platform/console/screen_text.h"
+#include "platform/os/cp437.h"
 
 namespace fizz {
 namespace {

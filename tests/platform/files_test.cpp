@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "platform/os/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/in_child_process.h"
-#include "platform/signals.h"
+#include "platform/os/signals.h"
 #include "support/scratch_dir.h"
 
 namespace fizz::files {

@@ -1,4 +1,4 @@
-#include "platform/fossil.h"
+#include "platform/fossil/fossil.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,9 +16,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/fossil/virtual_fossil.h"
 #include "platform/in_child_process.h"
-#include "platform/signals.h"
-#include "platform/virtual_fossil.h"
+#include "platform/os/signals.h"
 #include "support/fakes.h"
 
 namespace fizz {

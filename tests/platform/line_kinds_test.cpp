@@ -8,12 +8,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
-#include "platform/fossil.h"
-#include "platform/line.h"
-#include "platform/virtual_fossil.h"
+#include "platform/fossil/fossil.h"
+#include "platform/fossil/virtual_fossil.h"
+#include "platform/line/open_line.h"
 #include "support/fakes.h"
 
 namespace fizz {
@@ -53,6 +54,10 @@ std::string ReadFor(int fd, int timeout_ms) {
   }
   return got;
 }
+
+// WILL TERMINAL-TYPE, DO SUPPRESS-GO-AHEAD, the terminal type, then a key.
+const std::string kClientNamesItsTerminal = std::string("\xFF\xFB\x18\xFF\xFD\x03", 6) +
+                                            std::string("\xFF\xFA\x18\x00", 4) + "ansi-bbs" + "\xFF\xF0" + "y";
 
 FossilTimeouts Quick() {
   FossilTimeouts timeouts;
@@ -131,26 +136,45 @@ TEST_F(SerialFixture, TheModemHangingUpIsCarrierLost) {
 }
 
 // The caller's telnet client on an inherited socket: the door's opening goes
-// out first, and the terminal type the client names is known to the driver.
-TEST(TelnetSocketLine, TheDriverKnowsTheClientsTerminalType) {
+// out first, and the client's negotiation is no key.
+TEST(TelnetSocketLine, TheDriverSpeaksTelnetOnAnInheritedSocket) {
   int fds[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
   testing::FakeEnvironment environment;
   environment.values["FOSSIL_COM1"] = "fd:" + std::to_string(fds[0]);
   auto driver = MakeVirtualFossil(environment, Quick());
   ASSERT_EQ(Call(*driver, 0x1C).ax, kSignature);
-  EXPECT_FALSE(driver->TerminalType(0).has_value());
   const std::string opening = ReadFor(fds[1], 1000);
   EXPECT_NE(opening.find("\xFF\xFD\x18"), std::string::npos);  // DO TERMINAL-TYPE
 
-  const std::string client = std::string("\xFF\xFB\x18\xFF\xFD\x03", 6) + std::string("\xFF\xFA\x18\x00", 4) +
-                             "ansi-bbs" + "\xFF\xF0" + "y";
-  ASSERT_EQ(write(fds[1], client.data(), client.size()), static_cast<ssize_t>(client.size()));
+  ASSERT_EQ(write(fds[1], kClientNamesItsTerminal.data(), kClientNamesItsTerminal.size()),
+            static_cast<ssize_t>(kClientNamesItsTerminal.size()));
   ASSERT_TRUE(ByteArrives(*driver));
   EXPECT_EQ(Call(*driver, 0x02).al(), 'y');  // the 0x03 of DO SUPPRESS-GO-AHEAD is no key
   EXPECT_FALSE(Call(*driver, 0x03).ah() & kDataReady);
-  EXPECT_EQ(driver->TerminalType(0), "ansi-bbs");
   driver.reset();
+  close(fds[0]);
+  close(fds[1]);
+}
+
+// The terminal type the client names is known to the line the port opens,
+// where the caller's character set is settled from it.
+TEST(TelnetSocketLine, TheLineKnowsTheClientsTerminalType) {
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  std::unique_ptr<Line> line = OpenLine(DescriptorLineSetting(fds[0]));
+  ASSERT_NE(line, nullptr);
+  EXPECT_FALSE(line->TerminalType().has_value());
+  EXPECT_NE(ReadFor(fds[1], 1000).find("\xFF\xFD\x18"), std::string::npos);  // DO TERMINAL-TYPE
+
+  ASSERT_EQ(write(fds[1], kClientNamesItsTerminal.data(), kClientNamesItsTerminal.size()),
+            static_cast<ssize_t>(kClientNamesItsTerminal.size()));
+  std::array<std::uint8_t, 64> got{};
+  const Line::Result received = line->Receive(got);
+  ASSERT_EQ(received.status, Line::Status::Ok);
+  EXPECT_EQ(std::string(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(received.bytes)), "y");
+  EXPECT_EQ(line->TerminalType(), "ansi-bbs");
+  line.reset();
   close(fds[0]);
   close(fds[1]);
 }

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/line.h"
+#include "platform/line/line_setting.h"
 
 namespace fizz {
 namespace {

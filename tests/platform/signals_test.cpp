@@ -1,4 +1,4 @@
-#include "platform/signals.h"
+#include "platform/os/signals.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,13 +12,13 @@
 #include <string>
 #include <thread>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/fossil.h"
-#include "platform/virtual_fossil.h"
-#include "platform/signal_flags.h"
-#include "platform/waiting.h"
+#include "platform/console/console.h"
+#include "platform/fossil/fossil.h"
+#include "platform/fossil/virtual_fossil.h"
 #include "platform/in_child_process.h"
+#include "platform/input_waiter.h"
+#include "platform/os/clock.h"
+#include "platform/os/signal_flags.h"
 #include "support/fakes.h"
 
 namespace fizz {

@@ -1,4 +1,4 @@
-#include "platform/telnet_codec.h"
+#include "platform/line/telnet_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/descriptor_line.h"
+#include "platform/line/telnet_line.h"
 
 namespace fizz {
 namespace {

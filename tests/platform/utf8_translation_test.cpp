@@ -1,4 +1,4 @@
-#include "platform/utf8_translation.h"
+#include "platform/line/utf8_translation.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/ansi_interpreter.h"
+#include "platform/console/ansi_interpreter.h"
 #include "support/model_terminal.h"
 
 namespace fizz {

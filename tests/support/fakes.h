@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/fossil.h"
+#include "platform/console/console.h"
+#include "platform/fossil/fossil.h"
+#include "platform/input_waiter.h"
+#include "platform/os/clock.h"
+#include "platform/os/environment.h"
+#include "platform/os/random.h"
+#include "platform/os/signals.h"
 #include "platform/pc_hardware.h"
-#include "platform/random.h"
-#include "platform/signals.h"
-#include "platform/waiting.h"
 
 namespace fizz::testing {
 

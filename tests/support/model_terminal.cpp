@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/cp437.h"
+#include "platform/os/cp437.h"
 
 namespace fizz::testing {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ansi_interpreter.h"
-#include "platform/screen_memory.h"
+#include "platform/console/ansi_interpreter.h"
+#include "platform/console/screen_memory.h"
 
 namespace fizz::testing {
 

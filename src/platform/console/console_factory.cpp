@@ -1,0 +1,108 @@
+#include "platform/console/console_factory.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/console/curses_console.h"
+#include "platform/console/raw_console.h"
+#include "platform/console/screen_text.h"
+
+namespace fizz {
+
+namespace {
+
+// Before the console has settled: the output stream is kept (the screen
+// memory fills as always), so that it can be replayed or shown later. One
+// that is never handed over shows at its end what it kept, as a settled
+// console would have: the bytes on a pipe or file, the screen on a terminal.
+class PendingView final : public ConsoleView {
+ public:
+  explicit PendingView(const ScreenMemory& screen) : screen_(screen) {}
+  ~PendingView() override {
+    if (handed_over_) return;
+    if (isatty(STDOUT_FILENO) == 1) {
+      WriteAllBytes(STDOUT_FILENO, ScreenAsText(screen_));
+    } else {
+      WriteAllBytes(STDOUT_FILENO, kept_);
+    }
+  }
+  void Output(std::uint8_t byte) override {
+    if (keeping_) kept_.push_back(static_cast<char>(byte));
+  }
+  void Show(const ScreenMemory&, int, int) override {}
+  void Beep() override {}
+
+  std::string HandOver() {
+    handed_over_ = true;
+    return std::move(kept_);
+  }
+  // For a terminal that cannot be driven: nothing to replay, only the last
+  // screen to leave there at the end.
+  void ShowOnlyAtEnd() {
+    keeping_ = false;
+    kept_.clear();
+  }
+
+ private:
+  const ScreenMemory& screen_;
+  std::string kept_;
+  bool keeping_ = true;
+  bool handed_over_ = false;
+};
+
+bool InputIsTheOutputTerminal() {
+  struct stat in {};
+  struct stat out {};
+  return isatty(STDIN_FILENO) == 1 && fstat(STDIN_FILENO, &in) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+         in.st_rdev == out.st_rdev;
+}
+
+void ChooseDevices(LocalConsole& console, std::unique_ptr<ConsoleView>& view, std::unique_ptr<Keyboard>& keyboard,
+                   bool caller_on_standard_streams) {
+  auto& pending = static_cast<PendingView&>(*view);
+  if (caller_on_standard_streams) {
+    pending.HandOver();
+    view = std::make_unique<NoView>();
+    keyboard = std::make_unique<NoKeyboard>();
+    return;
+  }
+  // A terminal on standard output gets only cells, never the raw stream with
+  // its echoes of what the caller typed. Its keys come through curses when
+  // standard input is that terminal too, and raw from standard input else.
+  if (isatty(STDOUT_FILENO) == 1) {
+    const bool keys_from_terminal = InputIsTheOutputTerminal();
+    std::unique_ptr<CursesView> curses = CursesView::Start(keys_from_terminal);
+    if (curses == nullptr) {
+      pending.ShowOnlyAtEnd();
+      keyboard = std::make_unique<RawKeyboard>();
+      return;
+    }
+    pending.HandOver();
+    if (keys_from_terminal) {
+      keyboard = std::make_unique<CursesKeyboard>(*curses);
+    } else {
+      keyboard = std::make_unique<RawKeyboard>();
+    }
+    view = std::move(curses);
+    console.PresentNow();
+    return;
+  }
+  const std::string kept = pending.HandOver();
+  view = std::make_unique<RawStreamView>();
+  for (char byte : kept) view->Output(static_cast<std::uint8_t>(byte));
+  keyboard = std::make_unique<RawKeyboard>();
+  console.PresentNow();
+}
+
+}  // namespace
+
+std::unique_ptr<LocalConsole> MakeLocalConsole() {
+  auto console = std::make_unique<LocalConsole>(std::make_unique<NoView>(), std::make_unique<NoKeyboard>());
+  console->view_ = std::make_unique<PendingView>(console->screen_);
+  console->chooser_ = [](LocalConsole& self, bool caller_on_standard_streams) {
+    ChooseDevices(self, self.view_, self.keyboard_, caller_on_standard_streams);
+  };
+  return console;
+}
+
+}  // namespace fizz

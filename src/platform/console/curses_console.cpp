@@ -1,0 +1,176 @@
+#include "platform/console/curses_console.h"
+
+#include <clocale>
+
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS
+#include <ncursesw/curses.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include "platform/console/raw_console.h"
+#include "platform/console/screen_text.h"
+#include "platform/os/clock.h"
+#include "platform/os/cp437.h"
+
+namespace fizz {
+
+namespace {
+
+// PC colour number to curses colour (the PC keeps blue in bit 0, curses red).
+constexpr std::array<short, 8> kPcToCurses = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                              COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// Short, so that a lone ESC is not held up inside curses for long; the key
+// decoder makes the Alt-D decision.
+constexpr int kCursesEscapeDelayMs = 25;
+
+// Curses answers "no key" both when none was typed and when the terminal has
+// hung up; poll tells the two apart.
+bool TerminalHungUp() {
+  pollfd entry{STDIN_FILENO, POLLIN, 0};
+  return poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<CursesView> CursesView::Start(bool keys_from_terminal) {
+  std::setlocale(LC_ALL, "");
+  FILE* input = keys_from_terminal ? nullptr : std::fopen("/dev/null", "re");
+  if (!keys_from_terminal && input == nullptr) return nullptr;
+  screen* terminal = newterm(nullptr, stdout, keys_from_terminal ? stdin : input);
+  if (terminal == nullptr) {
+    if (input != nullptr) std::fclose(input);
+    return nullptr;
+  }
+  return std::unique_ptr<CursesView>(new CursesView(terminal, input));
+}
+
+CursesView::CursesView(screen* terminal, FILE* input) : terminal_(terminal), input_(input) {
+  set_term(terminal_);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  wtimeout(stdscr, 0);
+  set_escdelay(kCursesEscapeDelayMs);
+  SetUpColours();
+  // ncurses 6.4 flushes its output after every cursor move of a refresh
+  // until the screen has once come back from endwin (until then it counts
+  // as not yet started), so a full screen would cost a write per row. One
+  // leave-and-resume here lets each refresh go out in buffer-sized writes.
+  endwin();
+  doupdate();
+}
+
+CursesView::~CursesView() {
+  endwin();
+  delscreen(terminal_);
+  if (input_ != nullptr) std::fclose(input_);
+  // The sysop keeps the last screen (the farewell) once the program is gone.
+  WriteAllBytes(STDOUT_FILENO, ScreenAsText(shown_));
+}
+
+void CursesView::SetUpColours() {
+  if (!has_colors() || start_color() == ERR) return;
+  colours_ = true;
+  bright_colours_ = COLORS >= 16;
+}
+
+short CursesView::PairFor(std::uint8_t foreground, std::uint8_t background) {
+  short& pair = pairs_[background * 16 + foreground];
+  if (pair == 0 && next_pair_ < COLOR_PAIRS) {
+    const short curses_foreground =
+        static_cast<short>(kPcToCurses[foreground & 7] + (bright_colours_ && foreground > 7 ? 8 : 0));
+    if (init_pair(next_pair_, curses_foreground, kPcToCurses[background]) == OK) pair = next_pair_++;
+  }
+  return pair;  // 0, the terminal's own colours, when the pairs ran out
+}
+
+void CursesView::Draw(int row, int column, Cell cell) {
+  const std::uint8_t foreground = cell.attr & 0x0F;
+  const std::uint8_t background = (cell.attr >> 4) & 0x07;
+  attr_t attrs = (cell.attr & 0x80) != 0 ? A_BLINK : A_NORMAL;
+  short pair = 0;
+  if (colours_) {
+    pair = PairFor(foreground, background);
+    if (!bright_colours_ && foreground > 7) attrs |= A_BOLD;
+  } else {
+    if (foreground > 7) attrs |= A_BOLD;
+    if (background != 0) attrs |= A_REVERSE;
+  }
+  const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(cell.ch)), L'\0'};
+  cchar_t shown{};
+  setcchar(&shown, glyph, attrs, pair, nullptr);
+  // Off a smaller terminal this fails and the cell is simply not seen.
+  mvwadd_wch(stdscr, row - 1, column - 1, &shown);
+}
+
+void CursesView::Show(const ScreenMemory& screen, int row, int column) {
+  for (int r = 1; r <= kScreenRows; ++r) {
+    for (int c = 1; c <= kScreenColumns; ++c) {
+      const Cell cell = screen.At(r, c);
+      const Cell before = shown_.At(r, c);
+      if (!redraw_all_ && cell.ch == before.ch && cell.attr == before.attr) continue;
+      Draw(r, c, cell);
+      shown_.Put(r, c, cell);
+    }
+  }
+  redraw_all_ = false;
+  cursor_row_ = row;
+  cursor_column_ = column;
+  wmove(stdscr, row - 1, column - 1);
+  wrefresh(stdscr);
+}
+
+void CursesView::Redraw() {
+  werase(stdscr);
+  redraw_all_ = true;
+  const ScreenMemory last = shown_;
+  Show(last, cursor_row_, cursor_column_);
+}
+
+void CursesView::Beep() { beep(); }
+
+bool CursesKeyboard::KeyPressed() {
+  if (keys_.empty() && !at_end_) ReadTerminal();
+  return !keys_.empty();
+}
+
+std::uint8_t CursesKeyboard::ReadKey() {
+  if (!KeyPressed()) return 0;
+  const std::uint8_t key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+// Takes everything the terminal has; after an ESC it waits the few
+// milliseconds that tell a lone ESC from Alt-D.
+void CursesKeyboard::ReadTerminal() {
+  for (;;) {
+    const std::int64_t wait_ms = decoder_.WaitLeftMs(MonotonicNowMs());
+    wtimeout(stdscr, static_cast<int>(wait_ms));
+    wint_t ch = 0;
+    const int got = wget_wch(stdscr, &ch);
+    KeyDecoder::Result result;
+    if (got == ERR) {
+      if (wait_ms == 0) {
+        at_end_ = TerminalHungUp();
+        break;
+      }
+      result = decoder_.Idle(MonotonicNowMs());
+    } else if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
+      view_.Redraw();
+      continue;
+    } else {
+      const auto kind = got == KEY_CODE_YES ? TerminalInput::Kind::KeyCode : TerminalInput::Kind::Character;
+      result = decoder_.Feed({kind, static_cast<std::uint32_t>(ch)}, MonotonicNowMs());
+    }
+    for (char key : result.keys) keys_.push_back(static_cast<std::uint8_t>(key));
+  }
+  wtimeout(stdscr, 0);
+}
+
+}  // namespace fizz

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "platform/console/console.h"
+#include "platform/console/key_decoder.h"
+
+struct screen;  // ncurses' SCREEN
+
+namespace fizz {
+
+// The screen memory drawn on the sysop's terminal with ncursesw: always the
+// 80x25 area at the top left, CP437 as Unicode glyphs, PC colours as terminal
+// colours. Only cells reach the terminal, never bytes of the output stream.
+// When it ends it leaves the last screen on the terminal as plain text.
+class CursesView final : public ConsoleView {
+ public:
+  // Null when the terminal cannot be driven (no terminal description, say).
+  // Without keys from the terminal, curses reads its input from /dev/null
+  // and the keys come from elsewhere.
+  static std::unique_ptr<CursesView> Start(bool keys_from_terminal);
+  ~CursesView() override;
+  CursesView(const CursesView&) = delete;
+  CursesView& operator=(const CursesView&) = delete;
+
+  void Output(std::uint8_t) override {}
+  void Show(const ScreenMemory& screen, int row, int column) override;
+  void Beep() override;
+  void Redraw();  // the whole screen again, after the terminal changed size
+
+ private:
+  CursesView(screen* terminal, FILE* input);
+  void SetUpColours();
+  void Draw(int row, int column, Cell cell);
+  short PairFor(std::uint8_t foreground, std::uint8_t background);
+
+  screen* terminal_ = nullptr;
+  FILE* input_ = nullptr;  // opened here when curses does not read the terminal
+  ScreenMemory shown_;
+  int cursor_row_ = 1;
+  int cursor_column_ = 1;
+  bool redraw_all_ = true;
+  bool colours_ = false;
+  bool bright_colours_ = false;  // 16 colours; otherwise bright is bold
+  std::array<short, 128> pairs_{};  // by background * 16 + foreground; 0 = none yet
+  short next_pair_ = 1;
+};
+
+// The sysop's keys through ncursesw, turned into PC key bytes.
+class CursesKeyboard final : public Keyboard {
+ public:
+  explicit CursesKeyboard(CursesView& view) : view_(view) {}
+  bool KeyPressed() override;
+  std::uint8_t ReadKey() override;
+  // Once the terminal has hung up there is nothing to wait on.
+  int WaitHandle() const override { return at_end_ ? -1 : 0; }
+
+ private:
+  void ReadTerminal();
+
+  CursesView& view_;
+  KeyDecoder decoder_;
+  std::deque<std::uint8_t> keys_;
+  bool at_end_ = false;  // the sysop's terminal is gone: no key comes again
+};
+
+}  // namespace fizz

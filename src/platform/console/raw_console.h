@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/console/console.h"
+
+namespace fizz {
+
+// Writes to a descriptor in as few write calls as it takes, never blocking
+// inside one: a regular file takes everything at once, a socket is sent to
+// without waiting, and a pipe or terminal is written through a non-blocking
+// descriptor of its own for the same file (opened again through
+// /proc/self/fd), so the description others share keeps its flags. Where
+// none of these is possible, one PIPE_BUF piece follows each poll for room.
+class StreamWriter {
+ public:
+  explicit StreamWriter(int fd);
+  ~StreamWriter();
+  StreamWriter(const StreamWriter&) = delete;
+  StreamWriter& operator=(const StreamWriter&) = delete;
+
+  // All of bytes, or false when it gave up: a reader that has gone (EPIPE,
+  // with SIGPIPE held off so it cannot end the process), an I/O error, or a
+  // reader that takes nothing for 30 seconds.
+  bool WriteAll(std::string_view bytes);
+
+ private:
+  enum class Kind { File, Socket, OwnDescriptor, SharedDescriptor };
+  long WriteSome(std::string_view bytes);
+
+  int fd_ = -1;
+  int own_fd_ = -1;
+  Kind kind_ = Kind::SharedDescriptor;
+};
+
+// One StreamWriter's WriteAll.
+bool WriteAllBytes(int fd, std::string_view bytes);
+
+// The local output stream as DOS wrote it, for a standard output that is a
+// pipe or a file: kept until the console shows it, then written in one go.
+// Once a write fails, output is dropped.
+class RawStreamView final : public ConsoleView {
+ public:
+  explicit RawStreamView(int fd = 1) : writer_(fd) {}
+  ~RawStreamView() override { Flush(); }
+  void Output(std::uint8_t byte) override;
+  void Show(const ScreenMemory&, int, int) override { Flush(); }
+  void Beep() override {}  // the BEL itself is in the stream
+
+ private:
+  void Flush();
+
+  StreamWriter writer_;
+  std::string pending_;
+  bool failed_ = false;
+};
+
+// Keys as raw bytes from standard input (a pipe, a file, or a terminal left
+// as it is): each byte is one key, so a script can send NUL and a scan code
+// for a function key. At end of input no key ever comes again.
+class RawKeyboard final : public Keyboard {
+ public:
+  explicit RawKeyboard(int fd = 0) : fd_(fd) {}
+  bool KeyPressed() override;
+  std::uint8_t ReadKey() override;
+  int WaitHandle() const override { return at_end_ ? -1 : fd_; }
+
+ private:
+  void Fill();
+
+  int fd_ = 0;
+  std::string buffer_;
+  std::size_t next_ = 0;
+  bool at_end_ = false;
+};
+
+// No local screen at all (the caller has the standard streams).
+class NoView final : public ConsoleView {
+ public:
+  void Output(std::uint8_t) override {}
+  void Show(const ScreenMemory&, int, int) override {}
+  void Beep() override {}
+};
+
+class NoKeyboard final : public Keyboard {
+ public:
+  bool KeyPressed() override { return false; }
+  std::uint8_t ReadKey() override { return 0; }
+  int WaitHandle() const override { return -1; }
+};
+
+}  // namespace fizz

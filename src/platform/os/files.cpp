@@ -1,0 +1,520 @@
+#include "platform/os/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/os/ascii.h"
+#include "platform/os/signal_flags.h"
+
+namespace fizz::files {
+
+namespace {
+
+constexpr std::size_t kMaxLineLength = 255;
+constexpr std::uint8_t kCtrlZ = 0x1A;
+constexpr mode_t kNewFileMode = 0644;
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// ---- DOS names ----------------------------------------------------------
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+bool Exists(const std::string& host_path) {
+  struct stat st {};
+  return lstat(host_path.c_str(), &st) == 0;
+}
+
+std::string Join(const std::string& dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  if (dir.back() == '/') return dir + std::string(name);
+  return dir + "/" + std::string(name);
+}
+
+// Every entry of a directory but "." and "..", or none when it cannot be read.
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* stream = opendir(dir.empty() ? "." : dir.c_str());
+  if (stream == nullptr) return names;
+  while (const dirent* entry = readdir(stream)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(stream);
+  return names;
+}
+
+// When several entries differ only in case, the first in byte order wins, so
+// the choice does not depend on the order the directory lists them.
+std::optional<std::string> MatchIgnoringCase(const std::string& dir, std::string_view name) {
+  std::optional<std::string> best;
+  for (std::string& entry : Entries(dir)) {
+    if (SameIgnoringAsciiCase(entry, name) && (!best || entry < *best)) best = std::move(entry);
+  }
+  return best;
+}
+
+std::vector<std::string_view> Components(std::string_view dos_name) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= dos_name.size(); ++i) {
+    if (i == dos_name.size() || IsSeparator(dos_name[i])) {
+      if (i > start) parts.push_back(dos_name.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+std::string BaseNameOf(const std::string& host_path) {
+  const std::size_t slash = host_path.rfind('/');
+  return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+}
+
+std::string DirectoryOf(const std::string& host_path) {
+  const std::size_t slash = host_path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return host_path.substr(0, slash);
+}
+
+bool IsHostDirectory(const std::string& host_path) {
+  struct stat st {};
+  return stat(host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The DOS code for a failed open or attribute call on host_path.
+int DosErrorCode(int error, const std::string& host_path) {
+  switch (error) {
+    case ENOENT:
+      return IsHostDirectory(DirectoryOf(host_path)) ? kFileNotFound : kPathNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    default:  // EACCES, EPERM, EISDIR, EROFS, ...
+      return kAccessDenied;
+  }
+}
+
+// ---- wildcards ----------------------------------------------------------
+
+bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+// '*' takes any run of characters, '?' any one; letters match either case.
+bool GlobMatch(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t star = std::string_view::npos;
+  std::size_t star_name = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || AsciiLower(pattern[p]) == AsciiLower(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      star_name = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++star_name;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+// As in DOS, an extension of ".*" also takes names that have no extension,
+// so "*.*" matches every name and "DOOR.*" matches DOOR.
+bool DosMatch(std::string_view pattern, std::string_view name) {
+  if (GlobMatch(pattern, name)) return true;
+  if (pattern.size() >= 2 && pattern.ends_with(".*")) {
+    return name.find('.') == std::string_view::npos && GlobMatch(pattern.substr(0, pattern.size() - 2), name);
+  }
+  return false;
+}
+
+// ---- writing ------------------------------------------------------------
+
+int WriteAll(int fd, std::string_view content) {
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t written = write(fd, content.data() + done, content.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return kDiskWriteError;
+    done += static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+int CloseAfterWrite(int fd, int result) {
+  if (close(fd) != 0 && result == 0) return kDiskWriteError;
+  return result;
+}
+
+int WriteWithFlags(std::string_view dos_name, std::string_view content, int flags) {
+  const std::string path = HostPath(dos_name);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, kNewFileMode);
+  if (fd < 0) return DosErrorCode(errno, path);
+  return CloseAfterWrite(fd, WriteAll(fd, content));
+}
+
+// Temporaries of a target are named ".NAME.PID.N" beside it.
+std::string TemporaryPrefix(const std::string& target) { return "." + BaseNameOf(target) + "."; }
+
+// The process that made a temporary, from the PID in its name; 0 when the
+// name is not one of the target's temporaries.
+pid_t TemporaryOwner(std::string_view entry, std::string_view prefix) {
+  if (!entry.starts_with(prefix)) return 0;
+  entry.remove_prefix(prefix.size());
+  const std::size_t dot = entry.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == entry.size()) return 0;
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(entry.data(), entry.data() + dot, pid);
+  if (error != std::errc() || end != entry.data() + dot || pid <= 0) return 0;
+  if (entry.substr(dot + 1).find_first_not_of("0123456789") != std::string_view::npos) return 0;
+  return pid;
+}
+
+// A save killed between writing its temporary and renaming it leaves the
+// temporary behind; the next save of the same file removes those of
+// processes that no longer exist (a live process, even another user's, keeps
+// its own, as it may still be writing it).
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::string dir = DirectoryOf(target);
+  const std::string prefix = TemporaryPrefix(target);
+  for (const std::string& entry : Entries(dir)) {
+    const pid_t owner = TemporaryOwner(entry, prefix);
+    if (owner != 0 && kill(owner, 0) != 0 && errno == ESRCH) unlink(Join(dir, entry).c_str());
+  }
+}
+
+// A new name beside the target that no other file has, made with O_EXCL so
+// two nodes saving at once never share one.
+int CreateTemporary(const std::string& target, std::string& temporary) {
+  const std::string prefix = Join(DirectoryOf(target), TemporaryPrefix(target) + std::to_string(getpid()) + ".");
+  for (int attempt = 0;; ++attempt) {
+    temporary = prefix + std::to_string(attempt);
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+}
+
+void SyncDirectory(const std::string& dir) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);  // best effort: the rename itself is already done
+  close(fd);
+}
+
+// ---- numbers ------------------------------------------------------------
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t Digits(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && IsDigit(text[end])) ++end;
+  return end - at;
+}
+
+// A decimal or scientific number and nothing else: an optional sign, digits
+// with an optional fraction (or a fraction alone), an optional exponent.
+std::optional<double> ParseReal(std::string_view token) {
+  std::size_t i = 0;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+  const std::size_t whole = Digits(token, i);
+  i += whole;
+  std::size_t fraction = 0;
+  if (i < token.size() && token[i] == '.') {
+    fraction = Digits(token, i + 1);
+    i += 1 + fraction;
+  }
+  if (whole == 0 && fraction == 0) return std::nullopt;
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    const std::size_t exponent = Digits(token, i);
+    if (exponent == 0) return std::nullopt;
+    i += exponent;
+  }
+  if (i != token.size()) return std::nullopt;
+
+  // from_chars takes no '+', and is independent of the locale, unlike strtod.
+  const bool negative = token.front() == '-';
+  if (token.front() == '+' || negative) token.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+  if (error != std::errc() || end != token.data() + token.size()) return std::nullopt;
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+// ---- names and directories ----------------------------------------------
+
+std::string HostPath(std::string_view dos_name) {
+  std::string path = (!dos_name.empty() && IsSeparator(dos_name.front())) ? "/" : "";
+  bool resolving = true;  // once a component is missing, the rest cannot exist
+  for (const std::string_view part : Components(dos_name)) {
+    std::string candidate = Join(path, part);
+    if (resolving && part != "." && part != ".." && !Exists(candidate)) {
+      if (const std::optional<std::string> match = MatchIgnoringCase(path, part)) {
+        candidate = Join(path, *match);
+      } else {
+        resolving = false;
+      }
+    }
+    path = std::move(candidate);
+  }
+  if (!dos_name.empty() && IsSeparator(dos_name.back()) && !path.empty() && path.back() != '/') path += '/';
+  return path;
+}
+
+std::string FullPath(std::string_view dos_name) {
+  std::filesystem::path path(HostPath(dos_name));
+  if (path.is_relative()) {
+    const std::optional<std::string> current = CurrentDirectory();
+    if (current) path = std::filesystem::path(*current) / path;
+  }
+  return path.lexically_normal().string();
+}
+
+bool SearchExists(std::string_view dos_pattern) {
+  const std::size_t split = dos_pattern.find_last_of("\\/");
+  const std::string_view name = split == std::string_view::npos ? dos_pattern : dos_pattern.substr(split + 1);
+  if (name.empty()) return false;
+  if (!HasWildcards(name)) return Exists(HostPath(dos_pattern));
+  const std::string dir = split == std::string_view::npos ? "." : HostPath(dos_pattern.substr(0, split + 1));
+  const std::vector<std::string> entries = Entries(dir);
+  return std::any_of(entries.begin(), entries.end(), [&](const std::string& entry) { return DosMatch(name, entry); });
+}
+
+std::uint32_t FileSizeOf(std::string_view dos_name) {
+  struct stat st {};
+  if (stat(HostPath(dos_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), UINT32_MAX));
+}
+
+std::optional<std::string> CurrentDirectory() {
+  std::vector<char> buffer(PATH_MAX);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return std::nullopt;
+    buffer.resize(buffer.size() * 2);
+  }
+  return std::string(buffer.data());
+}
+
+bool ChangeDirectory(std::string_view dos_name) {
+  if (dos_name.empty()) return true;
+  return chdir(HostPath(dos_name).c_str()) == 0;
+}
+
+// Read-only takes every write bit away; anything else gives the owner's back.
+// The read bits stay as they are.
+int SetAttributes(std::string_view dos_name, std::uint8_t attributes) {
+  const std::string path = HostPath(dos_name);
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return DosErrorCode(errno, path);
+  mode_t mode = st.st_mode & 07777;
+  mode = (attributes & kReadOnly) ? (mode & ~kWriteBits) : (mode | S_IWUSR);
+  if (chmod(path.c_str(), mode) != 0) return DosErrorCode(errno, path);
+  return 0;
+}
+
+// ---- the text reader ----------------------------------------------------
+
+struct TextReader::State {
+  int fd = -1;
+  LineEnds line_ends = LineEnds::Any;
+  std::array<std::uint8_t, 4096> buffer{};
+  std::size_t pos = 0;
+  std::size_t len = 0;
+  bool at_file_end = false;
+  int error = 0;
+
+  bool Fill() {
+    if (at_file_end || error != 0) return false;
+    ssize_t got = 0;
+    do {
+      got = read(fd, buffer.data(), buffer.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) error = kDiskReadError;
+    if (got <= 0) {
+      at_file_end = true;
+      return false;
+    }
+    pos = 0;
+    len = static_cast<std::size_t>(got);
+    return true;
+  }
+
+  // The next byte, or -1 at the end of the file, at a Ctrl-Z, or after a read error.
+  int Peek() {
+    if (pos == len && !Fill()) return -1;
+    return buffer[pos] == kCtrlZ ? -1 : buffer[pos];
+  }
+
+  void Advance() { ++pos; }
+};
+
+TextReader::~TextReader() { Close(); }
+
+int TextReader::Open(std::string_view dos_name, LineEnds line_ends) {
+  Close();
+  const std::string path = HostPath(dos_name);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return DosErrorCode(errno, path);
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    return kAccessDenied;
+  }
+  state_ = new State;
+  state_->fd = fd;
+  state_->line_ends = line_ends;
+  return 0;
+}
+
+bool TextReader::AtEnd() const { return state_ == nullptr || state_->Peek() < 0; }
+
+std::string TextReader::ReadLine() {
+  std::string line;
+  if (state_ == nullptr) return line;
+  for (int c = state_->Peek(); c >= 0; c = state_->Peek()) {
+    state_->Advance();
+    if (c == '\r') {
+      if (state_->Peek() == '\n') state_->Advance();
+      break;
+    }
+    if (c == '\n') {
+      if (state_->line_ends == LineEnds::CarriageReturn) line.push_back('\n');
+      break;
+    }
+    if (line.size() < kMaxLineLength) line.push_back(static_cast<char>(c));
+  }
+  return line;
+}
+
+std::optional<double> TextReader::ReadReal() {
+  if (state_ == nullptr) return 0.0;
+  int c = state_->Peek();
+  while (c >= 0 && c <= ' ') {
+    state_->Advance();
+    c = state_->Peek();
+  }
+  if (state_->error != 0) return std::nullopt;
+  if (c < 0) return 0.0;
+  // The number runs to the next blank or control character.
+  std::string token;
+  for (; c > ' '; c = state_->Peek()) {
+    state_->Advance();
+    if (token.size() <= kMaxLineLength) token.push_back(static_cast<char>(c));
+  }
+  if (state_->error != 0 || token.size() > kMaxLineLength) return std::nullopt;
+  return ParseReal(token);
+}
+
+void TextReader::SkipLine() { ReadLine(); }
+
+int TextReader::Error() const { return state_ == nullptr ? 0 : state_->error; }
+
+void TextReader::Close() {
+  if (state_ == nullptr) return;
+  close(state_->fd);
+  delete state_;
+  state_ = nullptr;
+}
+
+int ReadWholeFile(std::string_view dos_name, std::string& content) {
+  content.clear();
+  const std::string path = HostPath(dos_name);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return DosErrorCode(errno, path);
+  std::array<char, 4096> chunk{};
+  int result = 0;
+  for (;;) {
+    const ssize_t got = read(fd, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) result = errno == EISDIR ? kAccessDenied : kDiskReadError;
+    if (got <= 0) break;
+    content.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return result;
+}
+
+// ---- writing files ------------------------------------------------------
+
+int ReplaceFile(std::string_view dos_name, std::string_view content) {
+  const std::string target = HostPath(dos_name);
+  struct stat old {};
+  const bool had_old = stat(target.c_str(), &old) == 0;
+  if (had_old && S_ISDIR(old.st_mode)) return kAccessDenied;
+  // Creating a file over a read-only one is refused, as it always was.
+  if (had_old && access(target.c_str(), W_OK) != 0) return kAccessDenied;
+
+  RemoveStaleTemporaries(target);
+  std::string temporary;
+  const int fd = CreateTemporary(target, temporary);
+  if (fd < 0) return DosErrorCode(errno, temporary);
+  if (had_old) fchmod(fd, old.st_mode & 07777);  // the new file keeps the old one's permissions
+
+  int result = WriteAll(fd, content);
+  if (result == 0 && fsync(fd) != 0) result = kDiskWriteError;
+  result = CloseAfterWrite(fd, result);
+  if (result == 0 && rename(temporary.c_str(), target.c_str()) != 0) result = DosErrorCode(errno, target);
+  if (result != 0) {
+    unlink(temporary.c_str());
+    return result;
+  }
+  SyncDirectory(DirectoryOf(target));
+  return 0;
+}
+
+int AppendToFile(std::string_view dos_name, std::string_view content) {
+  return WriteWithFlags(dos_name, content, O_APPEND);
+}
+
+// ---- the lock -----------------------------------------------------------
+
+ExclusiveLock::ExclusiveLock(std::string_view dos_lock_name) {
+  const std::string path = HostPath(dos_lock_name);
+  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kNewFileMode);
+  // A lock file another node's user created may not be writable for this
+  // one; a read-only descriptor still takes the lock.
+  if (fd_ < 0) fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  // Queued behind a holder that never lets go, only an end signal frees this
+  // node: it gives up the wait, so the door can end.
+  while (flock(fd_, LOCK_EX) != 0) {
+    if (errno == EINTR && !EndSignalArrived()) continue;
+    close(fd_);
+    fd_ = -1;
+    return;
+  }
+}
+
+ExclusiveLock::~ExclusiveLock() {
+  if (fd_ >= 0) close(fd_);
+}
+
+}  // namespace fizz::files
