@@ -22,10 +22,14 @@ install(FILES
   data/fizzwell.cfg.example data/fizzwell.cfg.txt
   DESTINATION ${FIZZ_DATA_DIR})
 
-# The manual pages carry the project's version.
+# The manual pages carry the project's version, and go in compressed, as
+# Debian's policy has them.
 foreach(page fizzwell.6 fizzwell-setup.6)
   configure_file(${CMAKE_SOURCE_DIR}/man/${page} ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  # -n: no name or time stamp, so the same page always packs the same.
+  execute_process(COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/man/${page}
+                  OUTPUT_FILE ${CMAKE_BINARY_DIR}/man/${page}.gz COMMAND_ERROR_IS_FATAL ANY)
+  install(FILES ${CMAKE_BINARY_DIR}/man/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endforeach()
 
 # The README links into docs/, so the docs keep that folder beside it.
@@ -36,7 +40,9 @@ install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME fizzwell)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "The Fizzwell Stand developers")
+set(FIZZ_MAINTAINER "The Fizzwell Stand developers <fizzwell@invalid>" CACHE STRING
+    "The package's Maintainer field: a name and an address")
+set(CPACK_PACKAGE_CONTACT "${FIZZ_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "BBS door game: run a roadside drink stand for a season")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "\
 The caller runs a roadside drink stand for a season of four weeks, buying
