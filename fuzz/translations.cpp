@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::Survive([&] {
     DropFileSetup setup;
     setup.configName = "fizzwell.cfg";
-    setup.work = ReadTranslation(f.door, type, source);
-    WriteDoorSys(f.door, setup);
+    setup.work = ReadTranslation(type, source, setup.translation);
+    ApplyReadingLog(f.door, setup.translation);
+    ApplyReadingLog(f.door, WriteDoorSys(setup));
     f.door.state.DoorSysMode = true;
     GetDorinfo(f.door, "1", "", "DOOR.SYS");
   });

@@ -9,10 +9,6 @@
 namespace fizz {
 
 void DebugLog(Door& door, std::string_view message) {
-  if (door.DebugTrace) {
-    door.DebugTrace(message);
-    return;
-  }
   if (!door.state.DebugLogOn) return;
   const std::string line = CutText(door.DateStr() + "  " + door.TimeStr() + "   " + std::string(message));
   const int error = files::AppendToFile("KV_Debug.Log", line + "\r\n");

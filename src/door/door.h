@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,23 +33,6 @@ class Door {
   // has failed is written off, so the farewell or the reason's message still
   // reaches the local screen and the steps are never held up.
   bool Ending = false;
-  // When set, the debug log's messages come here and the log file is left
-  // alone: a check of the set-up shows what the readers looked for.
-  std::function<void(std::string_view)> DebugTrace;
-
-  // A key read while the program was not waiting for one (during a pause),
-  // kept for the next DoorGetKey after the hot keys had their look at it.
-  struct TypedKey {
-    char key = 0;
-    bool local = false;
-  };
-  std::deque<TypedKey> TypedAhead;
-  // The caller's last key was a CR: an LF or NUL right behind it is the rest
-  // of the same Enter (CR LF and CR NUL terminals).
-  bool AfterCallerCr = false;
-  // When the driver last had no room to send and has had none since: every
-  // wait for room on one stall counts from here, so the stall gets one bound.
-  std::optional<std::int64_t> NoRoomSinceMs;
 
   // Start-up (door/door.cpp) and text helpers (door/text.cpp).
   void DoorInit();
@@ -160,11 +142,39 @@ class Door {
 
   // The kit's exit handler: calls the user exit slot (door/door.cpp).
   void DoorExit();
+
+  // How many keys wait from the pauses for the next DoorGetKey.
+  std::size_t KeysTypedAhead() const { return TypedAhead.size(); }
+
+ private:
+  // A key read while the program was not waiting for one (during a pause),
+  // kept for the next DoorGetKey after the hot keys had their look at it.
+  struct TypedKey {
+    char key = 0;
+    bool local = false;
+  };
+  std::deque<TypedKey> TypedAhead;
+  // The caller's last key was a CR: an LF or NUL right behind it is the rest
+  // of the same Enter (CR LF and CR NUL terminals).
+  bool AfterCallerCr = false;
+  // When the driver last had no room to send and has had none since: every
+  // wait for room on one stall counts from here, so the stall gets one bound.
+  std::optional<std::int64_t> NoRoomSinceMs;
 };
 
 // The separator a path uses: a backslash for a DOS path (backslashes and no
 // slash), else a slash.
 char PathSeparatorOf(std::string_view path);
+
+// A directory checked as CheckDir checks it, ending nothing: entered, dir is
+// the directory with one trailing separator; not entered, the directory as it
+// would be named in the message.
+struct DirCheck {
+  enum class Outcome { Entered, NoCurrentDirectory, CannotEnter };
+  std::string dir;
+  Outcome outcome = Outcome::Entered;
+};
+DirCheck CheckDirectory(std::string_view path);
 
 // Cuts a text to the 255 characters a text can hold.
 std::string CutText(std::string text, std::size_t max = kMaxText);

@@ -19,14 +19,7 @@ bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
 // Any length: drop directories on Unix are long absolute paths.
 bool Door::FileExists(std::string_view name) { return files::SearchExists(name); }
 
-std::string Door::ProperCase(std::string_view s) {
-  std::string proper(s);
-  for (std::size_t i = 0; i < proper.size(); ++i) {
-    const bool starts_word = i == 0 || s[i - 1] == ' ' || s[i - 1] == '-';
-    proper[i] = starts_word ? AsciiUpper(proper[i]) : AsciiLower(proper[i]);
-  }
-  return proper;
-}
+std::string Door::ProperCase(std::string_view s) { return AsciiProperCase(s); }
 
 char PathSeparatorOf(std::string_view path) {
   return path.find('\\') != std::string_view::npos && path.find('/') == std::string_view::npos ? '\\' : '/';
@@ -37,15 +30,22 @@ char PathSeparatorOf(std::string_view path) {
 // path, a slash otherwise, so names built on it read as the sysop wrote the
 // directory. The file layer takes either. An empty path is the current
 // directory and gives a lone backslash.
-std::string Door::CheckDir(std::string_view path) {
-  if (path.empty()) return "\\";
+DirCheck CheckDirectory(std::string_view path) {
+  if (path.empty()) return {.dir = "\\"};
   std::string dir(path);
   if (IsSeparator(dir.back())) dir.pop_back();
   const std::optional<std::string> current = files::CurrentDirectory();
-  if (!current) EndProgram(exit_reason::kDirectoryError);
-  if (!files::ChangeDirectory(dir)) DirError(dir);
+  if (!current) return {.dir = "", .outcome = DirCheck::Outcome::NoCurrentDirectory};
+  if (!files::ChangeDirectory(dir)) return {.dir = dir, .outcome = DirCheck::Outcome::CannotEnter};
   files::ChangeDirectory(*current);
-  return dir + PathSeparatorOf(path);
+  return {.dir = dir + PathSeparatorOf(path)};
+}
+
+std::string Door::CheckDir(std::string_view path) {
+  const DirCheck check = CheckDirectory(path);
+  if (check.outcome == DirCheck::Outcome::NoCurrentDirectory) EndProgram(exit_reason::kDirectoryError);
+  if (check.outcome == DirCheck::Outcome::CannotEnter) DirError(check.dir);
+  return check.dir;
 }
 
 void Door::DirError(std::string_view path) {

@@ -3,31 +3,10 @@
 #include <string>
 
 #include "common/bulletin_settings.h"
+#include "dropfile/reading.h"
+#include "dropfile/read/translation.h"
 
 namespace fizz {
-
-// The kinds of drop file line 3 of the configuration can name.
-enum class DropFileType {
-  DoorSys,
-  Dorinfo,  // DORINFOn.DEF, n one digit or letter: that file, else DORINFO1.DEF
-  Door32,   // DOOR32.SYS, which also hands over the caller's line
-  SfDoors,  // the four foreign formats, translated into a DOOR.SYS
-  CurrUser,
-  CallInfo,
-  ChainTxt,
-  Unlisted,  // anything else: DORINFO1.DEF from the current directory
-};
-
-// What a translation takes from its source file, for WriteDoorSys.
-struct TranslationValues {
-  std::string port;
-  std::string speed;
-  std::string name;
-  std::string city;
-  std::string minutes;
-  std::string graphics;
-  std::string security;
-};
 
 // What the configuration file and the drop-file detection leave for start-up.
 struct DropFileSetup {
@@ -38,6 +17,8 @@ struct DropFileSetup {
   std::string sourcePath;    // the foreign file a translation read
   bool dropFileTranslated = false;
   TranslationValues work;
+  ReadingLog translation;  // reading the foreign file
+  std::string node;        // line 1, cut to the node's two characters, for a listed type
   BulletinSettings bulletins;
 };
 

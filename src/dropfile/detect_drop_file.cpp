@@ -7,6 +7,7 @@
 #include "door/door.h"
 #include "door/program_end.h"
 #include "dropfile/drop_lines.h"
+#include "dropfile/get_dorinfo.h"
 #include "dropfile/translations.h"
 #include "platform/os/files.h"
 
@@ -66,8 +67,7 @@ DropFileType DropFileTypeOf(std::string_view type_line) {
   return DropFileType::Unlisted;
 }
 
-void DetectDropFile(Door& door, GameOutput& out, const std::vector<std::string>& arguments,
-                    DropFileSetup& setup) {
+void ReadDropFileSetup(GameOutput& out, const std::vector<std::string>& arguments, DropFileSetup& setup) {
   if (arguments.size() < 2) EndProgram(exit_reason::kNoConfigFile);
   setup.configName = arguments[1];
 
@@ -88,16 +88,29 @@ void DetectDropFile(Door& door, GameOutput& out, const std::vector<std::string>&
 
   setup.type = type;
   setup.typeName = type_name;
-  door.state.DoorSysMode = type != DropFileType::Dorinfo && type != DropFileType::Door32;
-  door.state.LineNumber = CutText(line[1], kNodeLength);
-  door.state.DropFileNode = door.state.LineNumber;
+  setup.node = CutText(line[1], kNodeLength);
   setup.dropFileDir = line[2];
 
   const std::string_view source = TranslationSourceName(type);
   if (source.empty()) return;
   setup.sourcePath = InDirectory(setup.dropFileDir, source);
-  setup.work = ReadTranslation(door, type, setup.sourcePath);
-  setup.dropFileTranslated = true;
+  setup.work = ReadTranslation(type, setup.sourcePath, setup.translation);
+  setup.dropFileTranslated = !setup.translation.end;
+}
+
+void SetSetupState(DoorState& state, const DropFileSetup& setup) {
+  if (setup.type == DropFileType::Unlisted) return;
+  state.DoorSysMode = setup.type != DropFileType::Dorinfo && setup.type != DropFileType::Door32;
+  state.LineNumber = setup.node;
+  state.DropFileNode = state.LineNumber;
+}
+
+void DetectDropFile(Door& door, GameOutput& out, const std::vector<std::string>& arguments,
+                    DropFileSetup& setup) {
+  ReadDropFileSetup(out, arguments, setup);
+  SetSetupState(door.state, setup);
+  ApplyReadingLog(door, setup.translation);
+  if (setup.dropFileTranslated) ApplyReadingLog(door, WriteDoorSys(setup));
 }
 
 }  // namespace fizz

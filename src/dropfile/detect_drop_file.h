@@ -10,14 +10,25 @@ namespace fizz {
 
 class Door;
 class GameOutput;
+struct DoorState;
 
 // Line 3 compared whole; it is upper-cased when the configuration is read.
 DropFileType DropFileTypeOf(std::string_view type_line);
 
 // Reads the configuration named by the first argument after the program's
-// name and prepares the door state and the setup for GetDorinfo; for a
-// foreign type it reads the source into the setup's work values for
-// WriteDoorSys. Ends the visit with reason 10 when there is no argument.
+// name into the setup for GetDorinfo; for a foreign type it reads the source
+// into the setup's work values for WriteDoorSys, and what that came to into
+// the setup's translation log. Ends the visit with reason 10 when there is no
+// argument; a configuration that cannot be read ends it as the guarded open
+// does, what was read by then left in the setup. Touches nothing else.
+void ReadDropFileSetup(GameOutput& out, const std::vector<std::string>& arguments, DropFileSetup& setup);
+
+// The door state a listed type sets: DoorSysMode and the node of line 1.
+void SetSetupState(DoorState& state, const DropFileSetup& setup);
+
+// The detection as a visit runs it: reads the setup, sets the door state
+// from it, logs the translation's reading (raising its error) and writes the
+// translated DOOR.SYS.
 void DetectDropFile(Door& door, GameOutput& out, const std::vector<std::string>& arguments,
                     DropFileSetup& setup);
 

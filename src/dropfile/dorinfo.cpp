@@ -1,74 +1,50 @@
 #include "dropfile/dorinfo.h"
 
-#include <vector>
+#include <string>
 
-#include "door/debug_log.h"
-#include "door/door.h"
-#include "door/program_end.h"
 #include "dropfile/drop_lines.h"
-#include "dropfile/get_dorinfo.h"
-#include "dropfile/numeric_line.h"
-#include "platform/os/ascii.h"
+#include "dropfile/read/dorinfo.h"
+#include "platform/os/files.h"
 
 namespace fizz {
 
 namespace {
 
-constexpr std::size_t kDorinfoLines = 12;
-constexpr std::string_view kFallback = "dorinfo1.def";
-
-std::string FullName(std::string_view first, std::string_view last) {
-  std::string name(first);
-  if (!last.empty()) name += " " + std::string(last);
-  return CutText(Door::ProperCase(name), kDropTextLength);
-}
-
-void ApplyDorinfo(DoorState& s, const std::vector<std::string>& line) {
-  s.BbsName = Door::UpperStr(line[1]);
-  s.SysopName = FullName(line[2], line[3]);
-  ReadComPort(s, line[4]);
-  s.BaudText = CutText(line[5], kDropTextLength);
-  s.UserName = FullName(line[7], line[8]);
-  s.UserLocation = line[9];
-  s.AnsiMode = line[10] == "0" ? 0 : 1;
-  s.SecurityLevel = CappedSecurity(ReadDropNumber(line[11]));
-  s.TimeLeft = CappedMinutes(ReadDropNumber(line[12]), s.TimeLeft);
-}
-
 // The file to read: the one the configuration names when it is there (one per
-// node on a multi-node BBS), else DORINFO1.DEF.
-std::string FindDorinfo(Door& door, const std::string& prefix, std::string_view type_name) {
+// node on a multi-node BBS), else DORINFO1.DEF. Empty when neither is.
+std::string FindDorinfo(const std::string& prefix, std::string_view type_name, ReadingLog& log) {
   const std::string told = prefix + DorinfoFileName(type_name);
-  const std::string fallback = prefix + std::string(kFallback);
-  DebugLog(door, "Searching For " + told);
-  if (door.FileExists(told)) return told;
-  DebugLog(door, "Could not find " + told);
+  const std::string fallback = prefix + std::string(kDorinfoFallback);
+  log.notes.push_back("Searching For " + told);
+  if (files::SearchExists(told)) return told;
+  log.notes.push_back("Could not find " + told);
   if (told != fallback) {
-    DebugLog(door, "Searching For " + fallback);
-    if (door.FileExists(fallback)) return fallback;
-    DebugLog(door, "Could not find " + fallback);
+    log.notes.push_back("Searching For " + fallback);
+    if (files::SearchExists(fallback)) return fallback;
+    log.notes.push_back("Could not find " + fallback);
   }
-  EndProgram(exit_reason::kDorinfoNotFound);
+  log.end = ExitRequest{exit_reason::kDorinfoNotFound};
+  return "";
 }
 
 }  // namespace
 
-std::string DorinfoFileName(std::string_view type_name) {
-  constexpr std::size_t kNumberAt = 7;  // DORINFOn.DEF
-  if (type_name.size() != std::string_view("DORINFO1.DEF").size()) return std::string(kFallback);
-  std::string name(kFallback);
-  name[kNumberAt] = AsciiLower(type_name[kNumberAt]);
-  return name;
-}
-
-void ReadDorinfo(Door& door, std::string_view dir, std::string_view type_name) {
-  door.state.Ra10Mode = true;
-  const std::string prefix = dir.empty() ? std::string() : door.CheckDir(dir);
-  const std::string name = FindDorinfo(door, prefix, type_name);
-  door.state.DropFilePath = name;
-  DebugLog(door, "Reading Dorinfo");
-  const DropLines lines = ReadTrimmedDropLines(name, kDorinfoLines);
-  ApplyDorinfo(door.state, lines.line);
+DropFileReading ReadDorinfo(std::string_view dir, std::string_view type_name) {
+  DropFileReading reading;
+  reading.ra10Mode = true;
+  std::string prefix;
+  if (!dir.empty()) {
+    const DirCheck check = CheckDirectory(dir);
+    reading.log.end = EndOf(check);
+    if (reading.log.end) return reading;
+    prefix = check.dir;
+  }
+  reading.path = FindDorinfo(prefix, type_name, reading.log);
+  if (reading.log.end) return reading;
+  reading.log.notes.push_back("Reading Dorinfo");
+  const std::optional<DropLines> lines = ReadTrimmedDropLines(reading.path, kDorinfoLines, reading.log);
+  if (lines) reading.record = DorinfoRecord(*lines);
+  return reading;
 }
 
 }  // namespace fizz

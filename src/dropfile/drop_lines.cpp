@@ -1,19 +1,16 @@
 #include "dropfile/drop_lines.h"
 
-#include <cstdint>
-
-#include "door/debug_log.h"
 #include "door/door.h"
-#include "door/program_end.h"
-#include "dropfile/numeric_line.h"
+#include "dropfile/read/numeric_line.h"
 #include "platform/os/files.h"
 
 namespace fizz {
 
-DropLines ReadDropLines(std::string_view name, std::size_t wanted) {
+std::optional<DropLines> ReadDropLines(std::string_view name, std::size_t wanted, ReadingLog& log) {
   files::TextReader reader;
   if (const int error = reader.Open(name, files::LineEnds::Any); error != 0) {
-    RaiseRunTimeError(static_cast<std::int16_t>(error));
+    log.end = RunTimeErrorHere(error);
+    return std::nullopt;
   }
   DropLines lines;
   lines.line.resize(wanted + 1);
@@ -21,14 +18,19 @@ DropLines ReadDropLines(std::string_view name, std::size_t wanted) {
     lines.line[n] = reader.ReadLine();
     lines.present = n;
   }
-  if (reader.Error() != 0) RaiseRunTimeError(static_cast<std::int16_t>(reader.Error()));
+  if (reader.Error() != 0) {
+    log.end = RunTimeErrorHere(reader.Error());
+    return std::nullopt;
+  }
   reader.Close();
   return lines;
 }
 
-DropLines ReadTrimmedDropLines(std::string_view name, std::size_t wanted) {
-  DropLines lines = ReadDropLines(name, wanted);
-  for (std::string& line : lines.line) line = TrimBlanks(line);
+std::optional<DropLines> ReadTrimmedDropLines(std::string_view name, std::size_t wanted, ReadingLog& log) {
+  std::optional<DropLines> lines = ReadDropLines(name, wanted, log);
+  if (lines) {
+    for (std::string& line : lines->line) line = TrimBlanks(line);
+  }
   return lines;
 }
 
@@ -39,21 +41,20 @@ std::string InDirectory(std::string_view dir, std::string_view name) {
   return std::string(dir) + PathSeparatorOf(dir) + std::string(name);
 }
 
-std::string BaudFrom(std::string_view speed_line) {
-  return CutText(std::string(speed_line) + " BAUD,N,8,1", kDropTextLength);
-}
-
-std::string FindDoorSysFile(Door& door, std::string_view dir, std::string_view file_name) {
+std::string FindDoorSysFile(std::string_view dir, std::string_view file_name, ReadingLog& log) {
   std::string name(file_name);
   if (!dir.empty()) {
-    name = door.CheckDir(dir) + name;
-    DebugLog(door, "Looking for " + name);
+    const DirCheck check = CheckDirectory(dir);
+    log.end = EndOf(check);
+    if (log.end) return "";
+    name = check.dir + name;
+    log.notes.push_back("Looking for " + name);
   }
-  if (!door.FileExists(name)) {
-    DebugLog(door, "Could not find " + name);
-    EndProgram(exit_reason::kDoorSysNotFound);
+  if (!files::SearchExists(name)) {
+    log.notes.push_back("Could not find " + name);
+    log.end = ExitRequest{exit_reason::kDoorSysNotFound};
+    return "";
   }
-  door.state.DropFilePath = name;
   return name;
 }
 

@@ -1,107 +1,124 @@
+// The one step that applies what was read to the door: the door state, the
+// debug log, the sysop's warning, the status line and pages, and the end of
+// the visit where reading stopped.
 #include "dropfile/get_dorinfo.h"
 
-#include <array>
-#include <cstdint>
 #include <string>
 
 #include "door/debug_log.h"
 #include "door/door.h"
 #include "door/program_end.h"
-#include "dropfile/door32.h"
-#include "dropfile/dorinfo.h"
-#include "dropfile/drop_lines.h"
-#include "dropfile/multi_node.h"
-#include "dropfile/numeric_line.h"
 #include "dropfile/printable_caller.h"
+#include "dropfile/read/door32.h"
 
 namespace fizz {
 
 namespace {
 
-constexpr std::size_t kGapLines = 21;
-constexpr std::size_t kLongLayoutLines = 20;
+constexpr int kWarningPause_ms = 2000;
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+void SetCaller(DoorState& s, const CallerRecord& caller) {
+  s.BbsName = caller.BbsName;
+  s.SysopName = caller.SysopName;
+  s.UserName = caller.UserName;
+  s.UserLocation = caller.UserLocation;
+  s.BaudText = caller.BaudText;
+  s.SecurityLevel = caller.SecurityLevel;
+  s.AnsiMode = caller.AnsiMode;
+  if (caller.TimeLeft) s.TimeLeft = *caller.TimeLeft;
+  if (caller.Node) {
+    s.LineNumber = *caller.Node;
+    s.DropFileNode = s.LineNumber;
+  }
 }
 
-void SetCommonFields(DoorState& s, std::string_view name_line) {
-  s.BbsName = "BBS";
-  s.SysopName = "Sysop";
-  s.UserName = CutText(Door::ProperCase(name_line), kDropTextLength);
+void SetPort(DoorState& s, const PortRecord& port) {
+  if (port.LocalMode) s.LocalMode = *port.LocalMode;
+  if (port.ComPort) s.ComPort = *port.ComPort;
 }
 
-void ApplyGapPcBoard(DoorState& s, const std::vector<std::string>& line) {
-  SetCommonFields(s, line[10]);
-  ReadComPort(s, line[1]);
-  s.BaudText = BaudFrom(line[5]);
-  s.TimeLeft = CappedMinutes(ReadDropNumber(line[19]), s.TimeLeft);
-  s.AnsiMode = StartsWith(line[20], "GR") ? 1 : 0;
-  s.UserLocation = line[11];
-  s.SecurityLevel = CappedSecurity(ReadDropNumber(line[15]));
+// A remote caller is on COM1; the line is the descriptor the BBS left open.
+void SetDoor32Line(DoorState& s, const Door32Line& line) {
+  s.LocalMode = !Door32Remote(line);
+  if (s.LocalMode) return;
+  s.ComPort = 0;
+  if (const std::optional<int> descriptor = Door32Descriptor(line)) s.DropFileDescriptor = *descriptor;
 }
 
-void ApplyRemoteAccess(DoorState& s, const std::vector<std::string>& line) {
-  SetCommonFields(s, line[1]);
-  s.ComPort = LowByte(static_cast<std::int32_t>(ReadDropNumber(line[2])));
-  s.LocalMode = s.ComPort == 0;
-  s.BaudText = BaudFrom(line[3]);
-  s.TimeLeft = CappedMinutes(ReadDropNumber(line[4]), s.TimeLeft);
-  s.AnsiMode = StartsWith(line[5], "G") ? 1 : 0;
-  s.UserLocation = "Unknown";
-  s.SecurityLevel = 0;
+void WarnMultiNodeOff(Door& door) {
+  door.LocalWrite(0, 15, 0, "\xFE WARNING!  Environment Variable ");
+  door.LocalWrite(0, 14, 0, "RA ");
+  door.LocalWriteLn(0, 15, 0, "is not set.");
+  door.LocalWriteLn(0, 13, 1, "\xFE Multi-Node FUNCTIONs have been disabled!");
+  door.Pause(kWarningPause_ms);
 }
 
-void ReadDoorSys(Door& door, std::string_view dir) {
-  const std::string name = FindDoorSysFile(door, dir, "door.sys");
-  const DropLines lines = ReadDropLines(name, kGapLines);
-  ApplyDoorSys(door, lines.line, lines.present);
-  DebugLog(door, "Succesfully read Door.Sys");
+void EndWhereReadingStopped(Door& door, const ReadingEnd& end) {
+  if (const auto* directory = std::get_if<DirectoryError>(&end)) door.DirError(directory->path);
+  if (const auto* exit = std::get_if<ExitRequest>(&end)) throw *exit;
+  throw std::get<RunTimeError>(end);
+}
+
+void LogNotes(Door& door, const ReadingLog& log) {
+  for (const std::string& note : log.notes) DebugLog(door, note);
+}
+
+void EndIfStopped(Door& door, const ReadingLog& log) {
+  if (log.end) EndWhereReadingStopped(door, *log.end);
+}
+
+// No port is open before the FOSSIL check, so what this step shows (the
+// warning, a directory error) is the sysop's alone; sent towards the caller's
+// port it would find no carrier there and end the visit. An end raised here
+// leaves it so, for the same reason.
+void MultiNodeStep(Door& door) {
+  const MessageFileReading reading = ReadMessageFile(door.platform.environment, door.state);
+  const bool local = door.state.LocalMode;
+  door.state.LocalMode = true;
+  LogNotes(door, reading.log);
+  if (reading.multiNodeOff) WarnMultiNodeOff(door);
+  SetMessageFileState(door.state, reading);
+  EndIfStopped(door, reading.log);
+  door.state.LocalMode = local;
 }
 
 }  // namespace
 
-DoorSysLayout DoorSysLayoutOf(std::string_view first_line, std::size_t line_count) {
-  if (line_count >= kLongLayoutLines) return DoorSysLayout::GapPcBoard;
-  return first_line.size() >= 5 && first_line[4] == ':' ? DoorSysLayout::GapPcBoard
-                                                        : DoorSysLayout::RemoteAccess;
+void SetDropFileState(DoorState& state, const DropFileReading& reading) {
+  if (reading.ra10Mode) state.Ra10Mode = true;
+  if (!reading.path.empty()) state.DropFilePath = reading.path;
+  if (!reading.record) return;
+  SetCaller(state, reading.record->caller);
+  SetPort(state, reading.record->port);
+  if (reading.record->door32) SetDoor32Line(state, *reading.record->door32);
 }
 
-void ReadComPort(DoorState& state, std::string_view line) {
-  constexpr std::array<std::string_view, 5> kPorts = {"COM0", "COM1", "COM2", "COM3", "COM4"};
-  for (std::size_t n = 0; n < kPorts.size(); ++n) {
-    if (line.find(kPorts[n]) == std::string_view::npos) continue;
-    state.LocalMode = n == 0;
-    if (n > 0) state.ComPort = static_cast<std::uint8_t>(n - 1);
-    return;
+void SetMessageFileState(DoorState& state, const MessageFileReading& reading) {
+  if (reading.multiNodeOff) {
+    state.Ra10Mode = false;
+    state.UseronLookup = false;
   }
+  if (reading.ra110Mode) state.Ra110Mode = *reading.ra110Mode;
+  state.MessageFileName = reading.messageFileName;
 }
 
-void ApplyDoorSys(Door& door, const std::vector<std::string>& line, std::size_t line_count) {
-  const bool gap = DoorSysLayoutOf(line[1], line_count) == DoorSysLayout::GapPcBoard;
-  DebugLog(door, gap ? "Door.Sys is a GAP/PCBoard Style" : "Door.Sys is RemoteAccess Style");
-  if (gap) {
-    ApplyGapPcBoard(door.state, line);
-  } else {
-    ApplyRemoteAccess(door.state, line);
-  }
+void ApplyReadingLog(Door& door, const ReadingLog& log) {
+  LogNotes(door, log);
+  EndIfStopped(door, log);
 }
 
 void GetDorinfo(Door& door, [[maybe_unused]] std::string_view node, std::string_view dir,
                 std::string_view type_name) {
-  const std::string kept_dir(dir);
-  if (type_name == "DOOR32.SYS") {
-    ReadDoor32Sys(door, kept_dir);
-  } else if (door.state.DoorSysMode) {
-    ReadDoorSys(door, kept_dir);
-  } else {
-    ReadDorinfo(door, kept_dir, type_name);
-  }
+  const DropFileReading reading =
+      ReadDropFile(dir, type_name, door.state.DoorSysMode, door.platform.environment);
+  LogNotes(door, reading.log);
+  SetDropFileState(door.state, reading);
+  EndIfStopped(door, reading.log);
   KeepCallerRecordPrintable(door.state);
 
   if (door.state.StatusLineOn) door.DoorStatusLine();
   MultiNodeStep(door);
-  DebugLog(door, "GetDorinfo completed successfully!");
+  DebugLog(door, kGetDorinfoDone);
   door.DefaultStatusPages();
 }
 

@@ -1,35 +1,31 @@
 #pragma once
 
-#include <cstddef>
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "dropfile/drop_file_reading.h"
+#include "dropfile/multi_node.h"
+#include "dropfile/reading.h"
 
 namespace fizz {
 
 class Door;
 struct DoorState;
 
-// DOOR.SYS comes in two layouts: the long GAP/PCBoard one and the 6-line
-// RemoteAccess one.
-enum class DoorSysLayout {
-  GapPcBoard,    // the port ("COM1:") on line 1, 21 lines read
-  RemoteAccess,  // the caller's name on line 1
-};
+// The door state a drop file's reading gives, the caller's texts as read
+// (KeepCallerRecordPrintable cleans them): the caller record, the port and
+// the line, the file's path, and Ra10Mode after a DORINFO file. Only the
+// state: nothing is logged, shown or ended.
+void SetDropFileState(DoorState& state, const DropFileReading& reading);
 
-// A file of 20 lines or more is the long layout whatever its line 1 says
-// (some writers leave the colon off the port); a shorter one is long when the
-// fifth character of line 1 is ":".
-DoorSysLayout DoorSysLayoutOf(std::string_view first_line, std::size_t line_count);
+// The door state the multi-node step's reading gives.
+void SetMessageFileState(DoorState& state, const MessageFileReading& reading);
 
-// The port on a port line: the first of "COM0" .. "COM4" found anywhere in it
-// decides, with or without a colon after it; none leaves LocalMode and
-// ComPort as they were.
-void ReadComPort(DoorState& state, std::string_view line);
+// Writes a reading's notes to the debug log, then ends the visit where the
+// reading stopped, if it did.
+void ApplyReadingLog(Door& door, const ReadingLog& log);
 
-// The caller part of the door state from DOOR.SYS lines (line[1] ..
-// line[21]), in the layout line_count chooses.
-void ApplyDoorSys(Door& door, const std::vector<std::string>& line, std::size_t line_count);
+// The debug log's last line of a GetDorinfo that went through.
+constexpr std::string_view kGetDorinfoDone = "GetDorinfo completed successfully!";
 
 // Fills the caller part of the door state from the drop file in dir (empty:
 // the current directory): DOOR32.SYS when type_name names it, else DOOR.SYS

@@ -1,11 +1,10 @@
 #include "dropfile/multi_node.h"
 
 #include <algorithm>
+#include <cstdint>
 
-#include "door/debug_log.h"
 #include "door/door.h"
-#include "door/program_end.h"
-#include "platform/os/clock.h"
+#include "door/door_state.h"
 #include "platform/os/environment.h"
 #include "platform/os/files.h"
 
@@ -15,19 +14,6 @@ namespace {
 
 constexpr std::uint32_t kRa10Record = 67;
 constexpr std::uint32_t kRa110Record = 104;
-constexpr int kWarningPause_ms = 2000;
-
-std::string Setting(Door& door, const std::string& name) {
-  return door.platform.environment.Get(name).value_or("");
-}
-
-void WarnMultiNodeOff(Door& door) {
-  door.LocalWrite(0, 15, 0, "\xFE WARNING!  Environment Variable ");
-  door.LocalWrite(0, 14, 0, "RA ");
-  door.LocalWriteLn(0, 15, 0, "is not set.");
-  door.LocalWriteLn(0, 13, 1, "\xFE Multi-Node FUNCTIONs have been disabled!");
-  door.Pause(kWarningPause_ms);
-}
 
 // RemoteAccess 1.0x keeps 67-byte records, 1.10 104-byte ones; a file whose
 // size is a whole number of the short ones (none at all included) is 1.0x.
@@ -39,36 +25,26 @@ std::string RecordName(std::string_view record) {
   return std::string(record.substr(1, length));
 }
 
-}  // namespace
-
-std::string BbsSystemDir(Door& door) {
-  std::string dir = Setting(door, "RA");
-  if (dir.empty()) dir = Setting(door, "QUICK");
-  if (dir.empty()) {
-    if (door.state.Ra10Mode) {
-      WarnMultiNodeOff(door);
-      door.state.Ra10Mode = false;
-      door.state.UseronLookup = false;
-    }
-    dir = ".\\";
-  }
-  return door.CheckDir(dir);
+// The BBS system directory as configured: RA, else QUICK; empty for neither.
+std::string ConfiguredSystemDir(const Environment& environment) {
+  std::string dir = environment.Get("RA").value_or("");
+  if (dir.empty()) dir = environment.Get("QUICK").value_or("");
+  return dir;
 }
 
-std::int16_t FindNodeNumber(Door& door) {
-  DoorState& s = door.state;
-  if (!s.Ra10Mode || !s.UseronLookup) return 1;
-  const std::string useron = BbsSystemDir(door) + "useron.bbs";
-  s.Ra110Mode = IsRa110(useron);
-  const std::uint32_t record_size = s.Ra110Mode ? kRa110Record : kRa10Record;
+}  // namespace
 
+std::int16_t FindNodeNumber(std::string_view useron, std::string_view caller, bool ra110, ReadingLog& log) {
+  const std::uint32_t record_size = ra110 ? kRa110Record : kRa10Record;
   std::string records;
   if (files::ReadWholeFile(useron, records) != 0) return 0;
-  const std::string caller = Door::UpperStr(s.UserName);
   std::int16_t node = -1;
   std::int16_t number = 1;
   for (std::size_t at = 0; at < records.size(); at += record_size, ++number) {
-    if (records.size() - at < record_size) RaiseRunTimeError(files::kDiskReadError);
+    if (records.size() - at < record_size) {
+      log.end = RunTimeErrorHere(files::kDiskReadError);
+      return node;
+    }
     // The caller's name lost its control characters when it was read; so
     // does each record's, so the two still match.
     const std::string name = PrintableText(RecordName(std::string_view(records).substr(at, record_size)));
@@ -77,37 +53,33 @@ std::int16_t FindNodeNumber(Door& door) {
   return node;
 }
 
-namespace {
-
-void NameMessageFile(Door& door) {
-  DoorState& s = door.state;
-  if (s.Ra10Mode) DebugLog(door, "Assigning Online Message Name for RA 1.xx");
-  s.MessageFileName.clear();
-  if (s.Ra10Mode && s.UseronLookup) {
-    // Without RA or QUICK this turns the look-up off, and the node is then 1.
-    const std::string dir = BbsSystemDir(door);
-    s.Ra110Mode = IsRa110(dir + "useron.bbs");
-    const std::string node = std::to_string(FindNodeNumber(door));
-    if (s.Ra110Mode) {
-      s.MessageFileName = (s.SemaphoreDir.empty() ? dir : s.SemaphoreDir) + "node" + node + ".ra";
+MessageFileReading ReadMessageFile(const Environment& environment, const DoorState& state) {
+  MessageFileReading reading;
+  if (!state.Ra10Mode) return reading;
+  ReadingLog& log = reading.log;
+  log.notes.push_back("Assigning Online Message Name for RA 1.xx");
+  if (state.UseronLookup) {
+    const std::string configured = ConfiguredSystemDir(environment);
+    reading.multiNodeOff = configured.empty();
+    const DirCheck check = CheckDirectory(reading.multiNodeOff ? ".\\" : configured);
+    log.end = EndOf(check);
+    if (log.end) return reading;
+    const std::string& dir = check.dir;
+    const bool ra110 = IsRa110(dir + "useron.bbs");
+    reading.ra110Mode = ra110;
+    // With the look-up gone off, the node is 1.
+    const std::int16_t found =
+        reading.multiNodeOff ? 1 : FindNodeNumber(dir + "useron.bbs", Door::UpperStr(state.UserName), ra110, log);
+    if (log.end) return reading;
+    const std::string node = std::to_string(found);
+    if (ra110) {
+      reading.messageFileName = (state.SemaphoreDir.empty() ? dir : state.SemaphoreDir) + "node" + node + ".ra";
     } else {
-      s.MessageFileName = dir + "node0" + node + ".ra";
+      reading.messageFileName = dir + "node0" + node + ".ra";
     }
   }
-  if (s.Ra10Mode) DebugLog(door, "Message name = " + s.MessageFileName);
-}
-
-}  // namespace
-
-// No port is open before the FOSSIL check, so what this step shows (the
-// warning, a directory error) is the sysop's alone; sent towards the caller's
-// port it would find no carrier there and end the visit. An end raised here
-// leaves it so, for the same reason.
-void MultiNodeStep(Door& door) {
-  const bool local = door.state.LocalMode;
-  door.state.LocalMode = true;
-  NameMessageFile(door);
-  door.state.LocalMode = local;
+  if (!reading.multiNodeOff) log.notes.push_back("Message name = " + reading.messageFileName);
+  return reading;
 }
 
 }  // namespace fizz

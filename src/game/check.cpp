@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <variant>
 
 #include "common/game_output.h"
 #include "door/door.h"
@@ -10,8 +11,12 @@
 #include "door/program_end.h"
 #include "dropfile/config.h"
 #include "dropfile/detect_drop_file.h"
+#include "dropfile/drop_file_reading.h"
 #include "dropfile/get_dorinfo.h"
+#include "dropfile/multi_node.h"
 #include "dropfile/printable_caller.h"
+#include "dropfile/read/door_sys.h"
+#include "dropfile/read/translation.h"
 #include "dropfile/translations.h"
 #include "exit/exit_reasons.h"
 #include "game/game.h"
@@ -49,25 +54,59 @@ class Report {
   int exit_code_ = 0;
 };
 
-// The translated DOOR.SYS read as the reader reads the written one.
-void ReadTranslationInMemory(Door& door, const DropFileSetup& setup) {
-  std::vector<std::string> lines = {""};
-  for (const std::string& line : DoorSysLines(setup.work, setup.configName)) lines.push_back(CutText(line));
-  ApplyDoorSys(door, lines, lines.size() - 1);
-  door.state.DropFilePath = setup.sourcePath;
+// The end a reading stopped at, raised as the visit would meet it; the
+// directory error ends with reason 6.
+[[noreturn]] void Stop(const ReadingEnd& end) {
+  if (std::holds_alternative<DirectoryError>(end)) throw ExitRequest{exit_reason::kDirectoryError};
+  if (const auto* exit = std::get_if<ExitRequest>(&end)) throw *exit;
+  throw std::get<RunTimeError>(end);
 }
 
-void ReadAsAVisitWould(Door& door, const std::vector<std::string>& arguments, DropFileSetup& setup) {
+// Shows a reading's notes as the debug log would have them, then stops where
+// it stopped.
+void Trace(Report& report, const ReadingLog& log) {
+  for (const std::string& note : log.notes) report.Line("  " + note);
+  if (log.end) Stop(*log.end);
+}
+
+// The translated DOOR.SYS read as the reader reads the written one.
+void ReadTranslationInMemory(const DropFileSetup& setup, DoorState& s, Report& report) {
+  DropLines lines{.line = {""}};
+  for (const std::string& line : DoorSysLines(setup.work, setup.configName)) lines.line.push_back(CutText(line));
+  lines.present = lines.line.size() - 1;
+  DropFileReading reading;
+  reading.path = setup.sourcePath;
+  reading.record = DoorSysRecord(lines);
+  reading.log.notes.push_back(DoorSysLayoutNote(*reading.record));
+  SetDropFileState(s, reading);
+  Trace(report, reading.log);
+}
+
+// The records a visit would read, shown and worked out on a copy of the door
+// state: the door itself is left as it was.
+void ReadAsAVisitWould(Door& door, const std::vector<std::string>& arguments, DropFileSetup& setup,
+                       DoorState& s, Report& report) {
   GameOutput out(door);
   door.DoorInit();
   door.state.UseronLookup = true;
-  DetectDropFile(door, out, arguments, setup);
+  s = door.state;
+  ReadDropFileSetup(out, arguments, setup);
+  SetSetupState(s, setup);
+  Trace(report, setup.translation);
   if (setup.dropFileTranslated) {
-    ReadTranslationInMemory(door, setup);
-    KeepCallerRecordPrintable(door.state);
-  } else {
-    GetDorinfo(door, door.state.DropFileNode, setup.dropFileDir, setup.typeName);
+    ReadTranslationInMemory(setup, s, report);
+    KeepCallerRecordPrintable(s);
+    return;
   }
+  const Environment& environment = door.platform.environment;
+  const DropFileReading reading = ReadDropFile(setup.dropFileDir, setup.typeName, s.DoorSysMode, environment);
+  SetDropFileState(s, reading);
+  Trace(report, reading.log);
+  KeepCallerRecordPrintable(s);
+  const MessageFileReading message = ReadMessageFile(environment, s);
+  SetMessageFileState(s, message);
+  Trace(report, message.log);
+  report.Line("  " + std::string(kGetDorinfoDone));
 }
 
 std::string EndInWords(std::int16_t reason, const DropFileSetup& setup) {
@@ -128,9 +167,7 @@ std::string CharsetInWords(const Environment& environment, int port) {
   return fallback;
 }
 
-void ReportPorts(Door& door, Report& report) {
-  const Environment& environment = door.platform.environment;
-  const DoorState& s = door.state;
+void ReportPorts(const Environment& environment, const DoorState& s, Report& report) {
   const std::optional<LineSetting> from_drop_file = DropFileLine(s);
   for (int port = 0; port < kPortCount; ++port) {
     const std::optional<LineSetting> offered = port == s.ComPort ? from_drop_file : std::nullopt;
@@ -158,8 +195,7 @@ void ReportPorts(Door& door, Report& report) {
   }
 }
 
-void ReportCaller(Door& door, const DropFileSetup& setup, Report& report) {
-  const DoorState& s = door.state;
+void ReportCaller(const DoorState& s, const DropFileSetup& setup, Report& report) {
   report.Field("Drop file:", files::FullPath(s.DropFilePath) + " (" + (setup.typeName.empty() ? "unlisted type: DORINFO1.DEF" : setup.typeName) + ")");
   if (setup.dropFileTranslated) report.Field("Writes:", files::FullPath(TranslatedDoorSysPath(setup.dropFileDir)));
   report.Field("Caller:", s.UserName);
@@ -177,15 +213,15 @@ void ReportCaller(Door& door, const DropFileSetup& setup, Report& report) {
 
 CheckReport CheckSetUp(Door& door, const std::vector<std::string>& arguments) {
   Report report;
-  door.DebugTrace = [&report](std::string_view message) { report.Line("  " + std::string(message)); };
   report.Line("Checking " + (arguments.size() > 1 ? files::FullPath(arguments[1]) : std::string("(no configuration)")));
   report.Line("What the drop-file readers looked for and found:");
 
   DropFileSetup setup;
+  DoorState s;
   std::optional<std::string> ended;
   int code = 1;
   try {
-    ReadAsAVisitWould(door, arguments, setup);
+    ReadAsAVisitWould(door, arguments, setup, s, report);
   } catch (const ExitRequest& request) {
     ended = EndInWords(request.reason, setup);
     code = request.reason & 0xFF;
@@ -195,14 +231,13 @@ CheckReport CheckSetUp(Door& door, const std::vector<std::string>& arguments) {
             ErrorText(error.number).substr(kClassPrefix) + ".";
     code = error.number & 0xFF;
   }
-  door.DebugTrace = nullptr;
   if (ended) {
     report.Problem(*ended, code == 0 ? 1 : code);
     return report.Done();
   }
 
-  ReportCaller(door, setup, report);
-  ReportPorts(door, report);
+  ReportCaller(s, setup, report);
+  ReportPorts(door.platform.environment, s, report);
   if (!door.FileExists(kGameDataFile)) {
     report.Problem("The game's file " + std::string(kGameDataFile) + " is not in the current directory.",
                    files::kFileNotFound);

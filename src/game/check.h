@@ -15,11 +15,11 @@ struct CheckReport {
   int exit_code = 0;
 };
 
-// Runs the start-up of a visit up to the ANSI question, exactly as a visit
-// reads the configuration and the drop file, but touches nothing: a foreign
-// drop file is translated in memory, the debug log's messages are kept for
-// the report, and no line is opened. The door's platform should show and
-// wait for nothing. arguments are the program's name and the configuration.
+// Reads the configuration and the drop file exactly as a visit up to the
+// ANSI question does, but applies nothing: a foreign drop file is translated
+// in memory, the records and what the readers looked for are shown, worked
+// out on a copy of the door state, and no line is opened. The door's
+// platform should show and wait for nothing. arguments are the program's name and the configuration.
 CheckReport CheckSetUp(Door& door, const std::vector<std::string>& arguments);
 
 }  // namespace fizz

@@ -7,7 +7,6 @@
 #include "door/program_end.h"
 #include "dropfile/detect_drop_file.h"
 #include "dropfile/get_dorinfo.h"
-#include "dropfile/translations.h"
 #include "exit/game_exit.h"
 #include "scores/high_scores.h"
 
@@ -40,7 +39,6 @@ Game::Game(Door& door_in, std::vector<std::string> arguments_in)
   ComposeStatusTexts();
 
   DetectDropFile(door, out, arguments, setup);
-  if (setup.dropFileTranslated) WriteDoorSys(door, setup);
   GetDorinfo(door, door.state.DropFileNode, setup.dropFileDir, setup.typeName);
   ComposeStatusTexts();
 

@@ -24,7 +24,7 @@ constexpr std::string_view kSourceFiles[] = {
     "door/run_visit.cpp",
     "dropfile/detect_drop_file.cpp",
     "dropfile/get_dorinfo.cpp",
-    "dropfile/numeric_line.cpp",
+    "dropfile/read/numeric_line.cpp",
     "scores/high_score_file.cpp",
     "scores/ranking.cpp",
     "scores/table_display.cpp",

@@ -49,6 +49,9 @@ struct Door32Caller {
   std::string node;
 };
 
+// The door's side of reading DOOR32.SYS: the file as written, blanks and all,
+// the caller's line in the door state, texts kept printable. The record's
+// fields: dropfile/read/door32_test.cpp.
 TEST(Door32Test, LinesYieldTheCallerAndTheLine) {
   const Door32Caller jane = {"Jane Doe", 45, 1, 30, false, 5, "2"};
   const struct {
@@ -62,14 +65,6 @@ TEST(Door32Test, LinesYieldTheCallerAndTheLine) {
       {"serial descriptor", DosLines(Door32With(1, "1")), jane},
       {"local logon", DosLines(Door32({"0", "0"})), {"Jane Doe", 45, 1, 30, true, std::nullopt, "2"}},
       {"socket on standard input", DosLines(Door32With(2, "0")), {"Jane Doe", 45, 1, 30, false, 0, "2"}},
-      {"alias when no real name", DosLines(Door32With(6, "-")), {"Jd", 45, 1, 30, false, 5, "2"}},
-      {"time left in seconds", DosLines(Door32With(9, "2700")), jane},
-      {"a whole day in minutes", DosLines(Door32With(9, "1440")), {"Jane Doe", 1440, 1, 30, false, 5, "2"}},
-      {"time left capped", DosLines(Door32With(9, "99999999")), {"Jane Doe", 32767, 1, 30, false, 5, "2"}},
-      {"ASCII", DosLines(Door32With(10, "0")), {"Jane Doe", 45, 0, 30, false, 5, "2"}},
-      {"RIP is ANSI-capable", DosLines(Door32With(10, "3")), jane},
-      {"emulation 5 is unknown", DosLines(Door32With(10, "5")), {"Jane Doe", 45, 0, 30, false, 5, "2"}},
-      {"node 12", DosLines(Door32With(11, "12")), {"Jane Doe", 45, 1, 30, false, 5, "12"}},
       {"control characters dropped", DosLines(Door32With(6, "JANE\x1B[2J\x1B[H DOE")), {"Jane[2j[h Doe", 45, 1, 30, false, 5, "2"}},
       {"no node keeps the configuration's", DosLines(Door32With(11, "-")), {"Jane Doe", 45, 1, 30, false, 5, "7"}},
   };

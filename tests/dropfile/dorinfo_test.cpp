@@ -58,6 +58,10 @@ struct DorinfoFixture : ::testing::Test {
   DoorFixture f;
 };
 
+// The door's side of reading a DORINFO file: the file as written, blanks and
+// all, the record in the door state, the door's own port kept when the file
+// names none, texts kept printable. The record's fields:
+// dropfile/read/dorinfo_test.cpp.
 TEST_F(DorinfoFixture, LinesYieldTheCaller) {
   const Caller jane = {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 45, 1, 30};
   const struct {
@@ -69,14 +73,7 @@ TEST_F(DorinfoFixture, LinesYieldTheCaller) {
       {"LF only", DosLines(Dorinfo(), "\n"), jane},
       {"blanks around lines", DosLines(DorinfoWith(4, "  COM2  ")), jane},
       {"blanks around minutes", DosLines(DorinfoWith(12, " 60 ")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 60, 1, 30}},
-      {"whole name on line 7", DosLines(DorinfoWith(8, "-")), {"Jane", "Springfield", "2400 BAUD,N,8,1", 1, false, 45, 1, 30}},
-      {"COM0 is local", DosLines(DorinfoWith(4, "COM0")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 0, true, 45, 1, 30}},
-      {"COM3", DosLines(DorinfoWith(4, "COM3")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 2, false, 45, 1, 30}},
       {"no port keeps the defaults", DosLines(DorinfoWith(4, "LOCAL")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 0, true, 45, 1, 30}},
-      {"graphics 0 is plain", DosLines(DorinfoWith(10, "0")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 45, 0, 30}},
-      {"graphics 2", DosLines(DorinfoWith(10, "2")), jane},
-      {"empty graphics", DosLines(DorinfoWith(10, "-")), jane},
-      {"minutes capped", DosLines(DorinfoWith(12, "99999")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 32767, 1, 30}},
       {"short file", DosLines({"BBS", "SYSOP"}), {"", "", "", 0, true, 0, 1, 0}},
       {"control characters dropped",
        DosLines(Dorinfo({"", "", "", "", "", "", "JA\x1B[2JNE", "DOE\a", "Spring\x1B[5mfield"})),

@@ -41,8 +41,10 @@ std::map<std::size_t, std::string> JaneWith(std::size_t line, std::string text) 
   return lines;
 }
 
+// The door's side of reading DOOR.SYS: the file as written (any line ends),
+// the record in the door state, a count it lacks left as the door had it,
+// texts kept printable. The record's fields: dropfile/read/door_sys_test.cpp.
 TEST(GetDorinfoTest, ReadsBothDoorSysLayouts) {
-  const std::string name36 = "ABCDEFGHIJ KLMNOPQRST UVWXYZABCD EFGHI";
   const struct {
     const char* name;
     std::string file;
@@ -54,66 +56,15 @@ TEST(GetDorinfoTest, ReadsBothDoorSysLayouts) {
       {"COM0: is local",
        Gap(JaneWith(1, "COM0:")),
        {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 0, true, 45, 1, 30}},
-      {"NG is plain",
-       Gap(JaneWith(20, "NG")),
-       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 45, 0, 30}},
-      {"gr is plain",
-       Gap(JaneWith(20, "gr")),
-       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 45, 0, 30}},
-      {"GR begins it",
-       Gap(JaneWith(20, "GRAPH")),
-       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 45, 1, 30}},
-      {"trailing blank on minutes",
-       Gap(JaneWith(19, "60 ")),
-       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 60, 1, 30}},
-      {"blanks around security",
-       Gap(JaneWith(15, " 30 ")),
-       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 45, 1, 30}},
-      {"leading blanks are fine",
-       Gap(JaneWith(19, "   60")),
-       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 60, 1, 30}},
-      {"minutes beyond 16 bits are capped",
-       Gap(JaneWith(19, "65596")),
-       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 32767, 1, 30}},
-      {"65535 minutes are not minus one",
-       Gap(JaneWith(19, "65535")),
-       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 32767, 1, 30}},
-      {"99999 minutes",
-       Gap(JaneWith(19, "99999")),
-       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 32767, 1, 30}},
       {"negative minutes keep the default",
        Gap(JaneWith(19, "-10")),
        {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 5, 1, 30}},
-      {"security beyond 16 bits is capped",
-       Gap(JaneWith(15, "70000")),
-       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 45, 1, 65535}},
-      {"port without its colon",
-       Gap(JaneWith(1, "COM1")),
-       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 0, false, 45, 1, 30}},
-      {"COM0 without its colon is local",
-       Gap(JaneWith(1, "COM0")),
-       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 0, true, 45, 1, 30}},
-      {"52 lines are the long layout",
-       DropFile(52, JaneWith(1, "COM2")),
-       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 45, 1, 30}},
-      {"name cut to 35",
-       Gap(JaneWith(10, name36)),
-       {"Abcdefghij Klmnopqrst Uvwxyzabcd Ef", "Springfield", "2400 BAUD,N,8,1", 1, false, 45, 1, 30}},
-      {"speed 300",
-       Gap(JaneWith(5, "300")),
-       {"Jane Doe", "Springfield", "300 BAUD,N,8,1", 1, false, 45, 1, 30}},
-      {"short file reads empty lines",
-       DropFile(3, {{1, "COM3:"}}),
-       {"", "", " BAUD,N,8,1", 2, false, 0, 0, 0}},
       {"RemoteAccess",
        DropFile(6, {{1, "JOHN SMITH-JONES"}, {2, "2"}, {3, "9600"}, {4, "30"}, {5, "GR"}}),
        {"John Smith-Jones", "Unknown", "9600 BAUD,N,8,1", 2, false, 30, 1, 0}},
       {"RemoteAccess port 0 is local",
        DropFile(6, {{1, "ANN"}, {2, "0"}, {3, "0"}, {4, "10"}, {5, "G"}}),
        {"Ann", "Unknown", "0 BAUD,N,8,1", 0, true, 10, 1, 0}},
-      {"RemoteAccess NG",
-       DropFile(6, {{1, "ANN"}, {2, "1"}, {4, "10"}, {5, "NG"}}),
-       {"Ann", "Unknown", " BAUD,N,8,1", 1, false, 10, 0, 0}},
       {"control characters are dropped",
        Gap({{1, "COM2:"}, {5, "24\x1B" "00"}, {10, "JANE\x1B[2J DOE\a"}, {11, "Spring\x1B[31mfield"},
             {15, "30"}, {19, "45"}, {20, "GR"}}),
@@ -121,9 +72,6 @@ TEST(GetDorinfoTest, ReadsBothDoorSysLayouts) {
       {"RemoteAccess control characters are dropped",
        DropFile(6, {{1, "ANN\tLEE\x7F"}, {2, "1"}, {4, "10"}}),
        {"Annlee", "Unknown", " BAUD,N,8,1", 1, false, 10, 0, 0}},
-      {"four characters are RemoteAccess",
-       DropFile(6, {{1, "COM1"}, {2, "1"}, {4, "20"}}),
-       {"Com1", "Unknown", " BAUD,N,8,1", 1, false, 20, 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,52 +85,6 @@ TEST(GetDorinfoTest, ReadsBothDoorSysLayouts) {
     EXPECT_EQ(s.BbsName, "BBS");
     EXPECT_EQ(s.SysopName, "Sysop");
     ExpectCaller(s, c.caller);
-  }
-}
-
-TEST(DoorSysLayoutTest, TwentyLinesOrAColonInFifthPlaceMeanGapPcBoard) {
-  const struct {
-    const char* line;
-    std::size_t lines;
-    DoorSysLayout layout;
-  } cases[] = {
-      {"COM1:", 6, DoorSysLayout::GapPcBoard},         {"COM0:19200", 6, DoorSysLayout::GapPcBoard},
-      {"ABCD:", 6, DoorSysLayout::GapPcBoard},         {"COM1", 6, DoorSysLayout::RemoteAccess},
-      {"", 6, DoorSysLayout::RemoteAccess},            {"COM10:", 6, DoorSysLayout::RemoteAccess},
-      {"JOHN SMITH", 6, DoorSysLayout::RemoteAccess},  {"COM1", 19, DoorSysLayout::RemoteAccess},
-      {"COM1", 20, DoorSysLayout::GapPcBoard},         {"COM0", 21, DoorSysLayout::GapPcBoard},
-      {"", 21, DoorSysLayout::GapPcBoard},
-  };
-  for (const auto& c : cases) EXPECT_EQ(DoorSysLayoutOf(c.line, c.lines), c.layout) << c.line << " " << c.lines;
-}
-
-TEST(ReadComPortTest, FirstPortOfTheSearchOrderDecides) {
-  const struct {
-    const char* line;
-    bool local;
-    int com_port;
-  } cases[] = {
-      {"COM0:", true, 2},  // local; the port is left as it was
-      {"COM1:", false, 0},
-      {"COM2:", false, 1},
-      {"COM3:", false, 2},
-      {"COM4:", false, 3},
-      {"port COM3: fast", false, 2},
-      {"COM2:COM1:", false, 0},
-      {"COM3:COM0:", true, 2},
-      {"COM1", false, 0},  // some writers leave the colon off
-      {"COM0", true, 2},
-      {"COM5:", false, 2},
-      {"com1:", false, 2},
-      {"", false, 2},
-  };
-  for (const auto& c : cases) {
-    DoorState s;
-    s.LocalMode = false;
-    s.ComPort = 2;
-    ReadComPort(s, c.line);
-    EXPECT_EQ(s.LocalMode, c.local) << c.line;
-    EXPECT_EQ(s.ComPort, c.com_port) << c.line;
   }
 }
 

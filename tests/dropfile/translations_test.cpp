@@ -48,7 +48,7 @@ std::vector<std::string> WrittenDoorSys(const DoorSysValues& v) {
   return lines;
 }
 
-// The start-up's three steps, as the game runs them.
+// The start-up's steps, as the game runs them.
 struct Translation {
   DoorFixture f;
   GameOutput out{f.door};
@@ -56,7 +56,6 @@ struct Translation {
 
   void Run() {
     DetectDropFile(f.door, out, {"fizzwell", "node.cfg"}, setup);
-    if (setup.dropFileTranslated) WriteDoorSys(f.door, setup);
     GetDorinfo(f.door, f.door.state.DropFileNode, setup.dropFileDir, setup.typeName);
   }
 };

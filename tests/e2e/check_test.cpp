@@ -120,6 +120,8 @@ std::vector<CheckCase> CheckCases() {
         "Problem:    The caller's line on COM1 (descriptor 987) cannot be opened."}},
       {"NoConfiguration", nullptr, {}, {}, 10,
        {"Problem:    No configuration file was named: fizzwell --check CONFIG"}},
+      {"MissingConfiguration", nullptr, {"nosuch.cfg"}, {}, 10,
+       {"Problem:    The configuration file \"nosuch.cfg\" cannot be opened."}},
       {"MissingGameFile",
        [](ScratchDir& dir) {
          Config(dir, "DOOR.SYS");

@@ -183,7 +183,7 @@ TEST(DuringSalesTest, OtherKeysWaitForTheNextPromptAndAPasteIsBounded) {
   f.door.DoorDelay(200);
   EXPECT_EQ(f.fake.clock.DelayedMs(), 400);
   EXPECT_TRUE(f.fake.fossil.ports[0].inbound.empty());
-  EXPECT_LE(f.door.TypedAhead.size(), 256u);
+  EXPECT_LE(f.door.KeysTypedAhead(), 256u);
   EXPECT_EQ(f.door.DoorGetKey(), 'x');
   EXPECT_EQ(f.door.DoorGetKey(), 'y');
   EXPECT_EQ(f.door.DoorGetKey(), 'p');

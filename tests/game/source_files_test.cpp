@@ -35,14 +35,14 @@ TEST(SourceFileNumberTest, FilesKeepTheirNumbers) {
 }
 
 // The files under src/ that raise a run-time error: those that call the
-// raising function or throw one, or take the place where they are for a
-// fault address.
-// Default arguments are left out (they take their caller's place), and so is
-// the raising function's own definition.
+// raising function, make one to raise later (RunTimeErrorHere) or throw one,
+// or take the place where they are for a fault address.
+// Default arguments are left out (they take their caller's place), and so are
+// the two functions' own definitions.
 std::vector<std::string> FilesRaisingRunTimeErrors() {
   namespace fs = std::filesystem;
-  static const std::regex kRaises(R"re(\bRaiseRunTimeError\s*\(|\bthrow\s+RunTimeError\b|(^|[^=\s])\s*std::source_location::current\(\))re");
-  static const std::regex kDefinition(R"re(\bvoid\s+RaiseRunTimeError\s*\()re");
+  static const std::regex kRaises(R"re(\b(RaiseRunTimeError|RunTimeErrorHere)\s*\(|\bthrow\s+RunTimeError\b|(^|[^=\s])\s*std::source_location::current\(\))re");
+  static const std::regex kDefinition(R"re(\bvoid\s+RaiseRunTimeError\s*\(|\bRunTimeError\s+RunTimeErrorHere\s*\()re");
   const fs::path src = fs::path(FIZZ_SOURCE_DIR) / "src";
   std::vector<std::string> raising;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(src)) {
@@ -63,7 +63,8 @@ std::vector<std::string> FilesRaisingRunTimeErrors() {
 // sysop could find them.
 TEST(SourceFileNumberTest, EveryFileThatRaisesARunTimeErrorHasANumber) {
   const std::vector<std::string> raising = FilesRaisingRunTimeErrors();
-  for (const char* known : {"door/show_file.cpp", "door/run_visit.cpp", "scores/high_score_file.cpp"}) {
+  for (const char* known : {"door/show_file.cpp", "door/run_visit.cpp", "scores/high_score_file.cpp",
+                            "dropfile/drop_lines.cpp"}) {
     EXPECT_NE(std::find(raising.begin(), raising.end(), known), raising.end()) << known << " is not found raising";
   }
   for (const std::string& file : raising) EXPECT_NE(SourceFileNumber(file), 0) << file << " has no number";

@@ -30,11 +30,13 @@ struct Layer {
 
 // Bottom up. Folders on one level may not use each other. The platform
 // stands in wings (platform/<wing>/), and what uses several of them in
-// platform/ itself.
+// platform/ itself. The drop-file readers (dropfile/read/) stand beside the
+// door: lines in, records out, they build without it.
 constexpr Layer kLayers[] = {
     {"platform/os", 0}, {"platform/console", 1}, {"platform/line", 1}, {"platform/fossil", 2},
-    {"platform", 3},    {"door", 4},             {"common", 5},        {"dropfile", 6},
-    {"exit", 6},        {"scores", 6},           {"game", 7},          {"main", 8},
+    {"platform", 3},    {"door", 4},             {"dropfile/read", 4}, {"common", 5},
+    {"dropfile", 6},    {"exit", 6},             {"scores", 6},        {"game", 7},
+    {"main", 8},
 };
 
 // Lower layers a layer may not use all the same: the driver stands on the
@@ -55,7 +57,8 @@ std::optional<Layer> LayerNamed(std::string_view folder) {
 constexpr std::string_view kPrograms[] = {"fuzz", "tools", "bench"};
 
 // The layer a file belongs to, by its path from the top of the tree:
-// src/<layer>/..., src/platform/<wing>/..., src/main.cpp, tests/<layer>/...,
+// src/<layer>/..., src/platform/<wing>/..., src/dropfile/read/...,
+// src/main.cpp, tests/<layer>/...,
 // and the end-to-end tests
 // and the other programs with main. The test support library's own sources
 // are platform level; its headers have no layer of their own and are judged
@@ -70,8 +73,10 @@ std::optional<Layer> LayerOf(std::string_view path) {
   }
   if (++part == p.end()) return std::nullopt;
   const std::string folder = part->string();
-  if (top == "src" && folder == "platform" && std::next(part) != p.end() && std::next(part, 2) != p.end()) {
-    return LayerNamed(folder + "/" + std::next(part)->string());
+  // A layer in a subfolder of another (src/platform/os/...,
+  // src/dropfile/read/..., tests/dropfile/read/...) goes by the subfolder.
+  if ((top == "src" || top == "tests") && std::next(part) != p.end() && std::next(part, 2) != p.end()) {
+    if (const std::optional<Layer> sub = LayerNamed(folder + "/" + std::next(part)->string())) return sub;
   }
   if (top == "src") return LayerNamed(folder == "main.cpp" ? "main" : folder);
   if (top != "tests") return std::nullopt;
@@ -131,6 +136,14 @@ TEST(IncludeOrderTest, EachLayerUsesOnlyItsOwnAndTheLowerOnes) {
       {"src/scores/bulletins.cpp", "src/dropfile/config.h", false},
       {"src/dropfile/config.h", "src/scores/high_score_table.h", false},
       {"src/exit/game_exit.cpp", "src/scores/high_scores.h", false},
+      {"src/dropfile/read/dorinfo.cpp", "src/platform/os/ascii.h", true},
+      {"src/dropfile/read/door_sys.cpp", "src/door/door.h", false},
+      {"src/dropfile/read/door32.h", "src/dropfile/reading.h", false},
+      {"src/dropfile/read/translation.cpp", "src/common/game_output.h", false},
+      {"src/door/door.h", "src/dropfile/read/drop_file_record.h", false},
+      {"src/dropfile/get_dorinfo.cpp", "src/dropfile/read/door32.h", true},
+      {"tests/dropfile/read/door32_test.cpp", "src/dropfile/read/door32.h", true},
+      {"tests/dropfile/read/door32_test.cpp", "src/door/door.h", false},
       {"src/game/game.cpp", "src/scores/high_scores.h", true},
       {"src/game/game.h", "src/main.cpp", false},
       {"src/main.cpp", "src/game/game.h", true},

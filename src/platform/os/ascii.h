@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,17 @@ inline std::string AsciiUpper(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) c = AsciiUpper(c);
   return upper;
+}
+
+// Each word's first letter upper case, the rest lower; a word begins after a
+// blank or a hyphen ("Smith-Jones").
+inline std::string AsciiProperCase(std::string_view text) {
+  std::string proper(text);
+  for (std::size_t i = 0; i < proper.size(); ++i) {
+    const bool starts_word = i == 0 || text[i - 1] == ' ' || text[i - 1] == '-';
+    proper[i] = starts_word ? AsciiUpper(proper[i]) : AsciiLower(proper[i]);
+  }
+  return proper;
 }
 
 }  // namespace fizz

@@ -1,4 +1,4 @@
-#include "dropfile/numeric_line.h"
+#include "dropfile/read/numeric_line.h"
 
 #include <algorithm>
 #include <limits>
@@ -75,8 +75,8 @@ std::int64_t ReadDropNumber(std::string_view line) {
   return number->negative ? -value : value;
 }
 
-std::int16_t CappedMinutes(std::int64_t minutes, std::int16_t unchanged) {
-  if (minutes < 0) return unchanged;
+std::optional<std::int16_t> CappedMinutes(std::int64_t minutes) {
+  if (minutes < 0) return std::nullopt;
   return static_cast<std::int16_t>(std::min<std::int64_t>(minutes, std::numeric_limits<std::int16_t>::max()));
 }
 

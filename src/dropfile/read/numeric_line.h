@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,9 @@ std::string TrimBlanks(std::string_view s);
 std::int64_t ReadDropNumber(std::string_view line);
 
 // Minutes left as the door keeps them: a value beyond what 16 bits hold is the
-// largest they hold; a negative count is no count at all and leaves the
-// minutes the door had.
-std::int16_t CappedMinutes(std::int64_t minutes, std::int16_t unchanged);
+// largest they hold; a negative count is no count at all (the door keeps the
+// minutes it had).
+std::optional<std::int16_t> CappedMinutes(std::int64_t minutes);
 // A security level within 0..65535.
 std::uint16_t CappedSecurity(std::int64_t level);
 

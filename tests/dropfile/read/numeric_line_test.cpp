@@ -1,8 +1,9 @@
-#include "dropfile/numeric_line.h"
+#include "dropfile/read/numeric_line.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace fizz {
 namespace {
@@ -27,13 +28,13 @@ TEST(LowByteTest, StoringInAByteKeepsTheLowBits) {
   EXPECT_EQ(LowByte(-1), 255);
 }
 
-TEST(CappedMinutesTest, CapsAtTheLargestAndKeepsTheOldForNegatives) {
-  EXPECT_EQ(CappedMinutes(60, 5), 60);
-  EXPECT_EQ(CappedMinutes(0, 5), 0);
-  EXPECT_EQ(CappedMinutes(32767, 5), 32767);
-  EXPECT_EQ(CappedMinutes(65535, 5), 32767);
-  EXPECT_EQ(CappedMinutes(INT64_MAX, 5), 32767);
-  EXPECT_EQ(CappedMinutes(-1, 5), 5);
+TEST(CappedMinutesTest, CapsAtTheLargestAndGivesNoCountForNegatives) {
+  EXPECT_EQ(CappedMinutes(60), 60);
+  EXPECT_EQ(CappedMinutes(0), 0);
+  EXPECT_EQ(CappedMinutes(32767), 32767);
+  EXPECT_EQ(CappedMinutes(65535), 32767);
+  EXPECT_EQ(CappedMinutes(INT64_MAX), 32767);
+  EXPECT_EQ(CappedMinutes(-1), std::nullopt);
   EXPECT_EQ(CappedSecurity(-3), 0);
   EXPECT_EQ(CappedSecurity(70000), 65535);
   EXPECT_EQ(CappedSecurity(255), 255);

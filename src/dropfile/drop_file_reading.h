@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dropfile/read/drop_file_record.h"
+#include "dropfile/read/drop_text.h"
+#include "dropfile/reading.h"
+
+namespace fizz {
+
+class Environment;
+
+// What finding and reading a drop file came to: the record, or the end it
+// stopped at, and the debug log's lines on the way. Nothing has reached the
+// door yet.
+struct DropFileReading {
+  ReadingLog log;
+  bool ra10Mode = false;  // a DORINFO file was asked for: the multi-node functions are on
+  std::string path;       // the file found, empty when none was
+  std::optional<DropFileRecord> record;
+};
+
+// The drop file in dir (empty: the current directory): DOOR32.SYS when
+// type_name names it, else DOOR.SYS in DoorSysMode, else the DORINFO file
+// type_name names. The environment tells whether FOSSIL_COM1 names the line
+// a DOOR32.SYS without one leaves.
+DropFileReading ReadDropFile(std::string_view dir, std::string_view type_name, bool door_sys_mode,
+                             const Environment& environment);
+
+// DOOR.SYS or DOOR32.SYS (file_name) in dir found and read into the
+// reading's path and log: its first lines, without their blanks when
+// trimmed; nothing when reading stopped short.
+std::optional<DropLines> ReadDoorSysFile(std::string_view dir, std::string_view file_name, std::size_t wanted,
+                                         bool trimmed, DropFileReading& reading);
+
+// The debug log's line on the layout of a DOOR.SYS record.
+std::string DoorSysLayoutNote(const DropFileRecord& record);
+
+// DOOR.SYS in dir. Ends with reason 9 when it is missing.
+DropFileReading ReadDoorSys(std::string_view dir);
+
+}  // namespace fizz

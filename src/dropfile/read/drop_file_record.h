@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace fizz {
+
+// The kinds of drop file line 3 of the configuration can name.
+enum class DropFileType {
+  DoorSys,
+  Dorinfo,  // DORINFOn.DEF, n one digit or letter: that file, else DORINFO1.DEF
+  Door32,   // DOOR32.SYS, which also hands over the caller's line
+  SfDoors,  // the four foreign formats, translated into a DOOR.SYS
+  CurrUser,
+  CallInfo,
+  ChainTxt,
+  Unlisted,  // anything else: DORINFO1.DEF from the current directory
+};
+
+// The caller as a drop file describes them, each text as the door keeps it.
+struct CallerRecord {
+  std::string UserName;
+  std::string UserLocation;
+  std::string BbsName;
+  std::string SysopName;
+  std::string BaudText;
+  std::uint16_t SecurityLevel = 0;
+  std::uint8_t AnsiMode = 0;  // 0 plain text, 1 ANSI colour
+  // Nothing when the file gives no count (a negative one): the door keeps its own.
+  std::optional<std::int16_t> TimeLeft;
+  // Nothing when the file names no node (or one out of range): the
+  // configuration's stands.
+  std::optional<std::string> Node;
+};
+
+// The port line of a drop file: "COM0" a local visit, "COM1".."COM4" that
+// port (0..3). What the line does not name, the door keeps.
+struct PortRecord {
+  std::optional<bool> LocalMode;
+  std::optional<std::uint8_t> ComPort;
+};
+
+// DOOR32.SYS lines 1 and 2: how the BBS hands the caller over.
+enum class Door32CommType {
+  Local = 0,
+  Serial = 1,  // the handle is a serial device's descriptor
+  Telnet = 2,  // the handle is the caller's socket
+};
+struct Door32Line {
+  std::int64_t commType = 0;
+  std::int64_t handle = 0;
+};
+
+enum class DropFileFormat {
+  DoorSysGapPcBoard,
+  DoorSysRemoteAccess,
+  Dorinfo,
+  Door32,
+};
+
+// What a drop-file reader read: the caller, and what the format says of the
+// port and the line. Plain values; nothing of it has reached the door.
+struct DropFileRecord {
+  DropFileFormat format = DropFileFormat::DoorSysGapPcBoard;
+  CallerRecord caller;
+  PortRecord port;
+  std::optional<Door32Line> door32;  // DOOR32.SYS only
+};
+
+}  // namespace fizz
