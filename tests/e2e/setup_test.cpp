@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 constexpr int kBbsGroup = 4242;
 constexpr int kNodeUser = 4243;
 
-std::optional<int> Run(const std::filesystem::path& dir, const std::vector<std::string>& arguments) {
+std::optional<int> RunIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments) {
   ChildProcess child(dir, arguments, {{"FIZZWELL_DATA", std::string(FIZZ_SOURCE_DIR) + "/data"}});
   child.CloseInput();
   return child.WaitForExit(10s);
@@ -33,7 +33,7 @@ std::optional<int> MakeGameDir(const std::filesystem::path& game, const std::vec
   std::vector<std::string> arguments = {"/bin/sh", std::string(FIZZ_SOURCE_DIR) + "/data/fizzwell-setup.in",
                                         game.string()};
   arguments.insert(arguments.end(), more.begin(), more.end());
-  return Run(game.parent_path(), arguments);
+  return RunIn(game.parent_path(), arguments);
 }
 
 // Runs a command in the game directory as the node's user of the BBS's group.
@@ -41,7 +41,7 @@ std::optional<int> AsNode(const std::filesystem::path& game, const std::vector<s
   std::vector<std::string> arguments = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kNodeUser),
                                         "--regid=" + std::to_string(kBbsGroup), "--clear-groups"};
   arguments.insert(arguments.end(), command.begin(), command.end());
-  return Run(game, arguments);
+  return RunIn(game, arguments);
 }
 
 struct stat StatOf(const std::filesystem::path& path) {
@@ -89,6 +89,26 @@ TEST(SetupTest, AnUpdateReplacesTheScreensAndKeepsTheMonthsFiles) {
   EXPECT_EQ(scratch.Read("stand/fizzwell.cfg"), "2\r\n/home/bbs/node2\r\nDOOR32.SYS\r\nNONE\r\nNONE\r\n");
   EXPECT_EQ(scratch.Read("stand/DOOR.SYS"), "edited");
   EXPECT_EQ(scratch.Read("stand/!FIZZ11a.ASC"), scratch.Read(std::string(FIZZ_SOURCE_DIR) + "/data/!FIZZ11a.ASC"));
+}
+
+// The install rules and the installed fizzwell-setup together: it finds the
+// data where the rules put it, and what it lays out is a set-up a visit
+// starts with.
+TEST(SetupTest, TheInstalledTreeMakesAGameDirectoryAVisitStartsIn) {
+  ScratchDir scratch;
+  const std::filesystem::path prefix = scratch.path() / "usr";
+  ASSERT_EQ(RunIn(scratch.path(), {FIZZ_CMAKE, "--install", FIZZ_BUILD_DIR, "--prefix", prefix.string()}), 0);
+  for (const char* file : {"share/man/man6/fizzwell.6.gz", "share/man/man6/fizzwell-setup.6.gz",
+                           "share/doc/fizzwell/README.md", "share/doc/fizzwell/docs/bbs/synchronet.md",
+                           "share/fizzwell/fizzwell.cfg.txt"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(prefix / file)) << file;
+  }
+
+  const std::filesystem::path game = scratch.path() / "stand";
+  ChildProcess setup(scratch.path(), {(prefix / "bin/fizzwell-setup").string(), game.string()});
+  setup.CloseInput();
+  ASSERT_EQ(setup.WaitForExit(10s), 0);
+  EXPECT_EQ(RunIn(game, {(prefix / "bin/fizzwell").string(), "--check", "fizzwell.cfg"}), 0);
 }
 
 class SetupLinkTest : public ::testing::TestWithParam<const char*> {};
