@@ -21,6 +21,7 @@ install(FILES
   "data/!fizz11.dat" "data/!FIZZ10.DAT"
   data/fizzwell.cfg.example data/fizzwell.cfg.txt
   DESTINATION ${FIZZ_DATA_DIR})
+install(PROGRAMS data/start.sh DESTINATION ${FIZZ_DATA_DIR})
 
 # The manual pages carry the project's version, and go in compressed, as
 # Debian's policy has them.

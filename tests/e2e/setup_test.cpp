@@ -130,7 +130,7 @@ TEST_P(SetupLinkTest, RefusesALinkInPlaceOfAFileItWrites) {
 
 INSTANTIATE_TEST_SUITE_P(EveryFileItWrites, SetupLinkTest,
                          ::testing::Values("!FIZZ10.DAT", "!FIZZ10.LCK", "PROG_ERR.LOG", "KV_Debug.Log",
-                                           "!FIZZ11a.ASC", "fizzwell.cfg", "DOOR.SYS"));
+                                           "!FIZZ11a.ASC", "start.sh", "fizzwell.cfg", "DOOR.SYS"));
 
 }  // namespace
 }  // namespace fizz::testing
