@@ -20,6 +20,7 @@
 #include "dropfile/translations.h"
 #include "exit/exit_reasons.h"
 #include "game/game.h"
+#include "league/league.h"
 #include "platform/line/caller_charset.h"
 #include "platform/line/open_line.h"
 #include "platform/os/environment.h"
@@ -209,6 +210,17 @@ void ReportCaller(const DoorState& s, const DropFileSetup& setup, Report& report
   if (s.TimeLeft <= 0) report.Problem("The caller has no time left.", exit_reason::kTimeUsedUp);
 }
 
+// A league problem leaves the visit as it is: the league is then off.
+void ReportLeague(Report& report) {
+  const league::LeagueSetUp setup = league::ReadLeagueSetUp();
+  if (!setup.present) return;
+  if (!setup.config) {
+    report.Field("League:", "off: " + setup.problem);
+    return;
+  }
+  for (const std::string& line : league::CheckLeague(*setup.config)) report.Line(line);
+}
+
 }  // namespace
 
 CheckReport CheckSetUp(Door& door, const std::vector<std::string>& arguments) {
@@ -238,6 +250,7 @@ CheckReport CheckSetUp(Door& door, const std::vector<std::string>& arguments) {
 
   ReportCaller(s, setup, report);
   ReportPorts(door.platform.environment, s, report);
+  ReportLeague(report);
   if (!door.FileExists(kGameDataFile)) {
     report.Problem("The game's file " + std::string(kGameDataFile) + " is not in the current directory.",
                    files::kFileNotFound);

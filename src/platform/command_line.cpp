@@ -46,6 +46,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
       line.help = true;
     } else if (word == "--check") {
       line.check = true;
+    } else if (word == "--league" || word == "--league-key") {
+      if (i + 1 == argv.size()) {
+        line.error = word + " needs a file";
+        continue;
+      }
+      (word == "--league" ? line.league : line.leagueKey) = argv[++i];
     } else if (const PortOption* option = PortOptionOf(word)) {
       const std::string name(option->name);
       const bool joined = word != name;
@@ -64,6 +70,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
 
 std::string CommandLineHelp(const std::string& program) {
   return "usage: " + program + " CONFIGFILE [--check] [--line COMn=SPEC]... [--charset COMn=SET]...\n"
+         "       " + program + " --league LEAGUE.CFG | --league-key FILE\n"
          "\n"
          "  CONFIGFILE         this node's configuration file (node, drop-file directory\n"
          "                     and type, bulletins)\n"
@@ -81,6 +88,10 @@ std::string CommandLineHelp(const std::string& program) {
          "                       utf8           translated both ways, for UTF-8 terminals\n"
          "                       auto           ask the terminal (the default on a socket)\n"
          "  --check            read the set-up as a visit would, touch nothing, and report\n"
+         "  --league CONFIG    take the league packets waiting in the inbound that\n"
+         "                     CONFIG (a LEAGUE.CFG) names, in its game directory\n"
+         "  --league-key FILE  make this board's league key pair: the secret key in FILE,\n"
+         "                     and print the Member line for the other boards\n"
          "  --help             this text\n";
 }
 

@@ -19,6 +19,8 @@ struct CommandLine {
   std::map<std::string, std::string> settings;  // FOSSIL_COMn from --line, FOSSIL_COMn_CHARSET from --charset
   bool check = false;                           // --check: read the set-up, touch nothing, report
   bool help = false;
+  std::optional<std::string> league;     // --league CONFIG: receive the league's packets and end
+  std::optional<std::string> leagueKey;  // --league-key FILE: make a key pair and end
   std::optional<std::string> error;  // what was wrong with an option
 };
 

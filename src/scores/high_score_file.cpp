@@ -119,7 +119,7 @@ void SaveHighScores(GameOutput& out, const HighScoreTable& table) {
 // Another month's scores give way to this month's. A table whose month cannot
 // be read keeps what it holds and is saved whole as this month's: a new,
 // empty file, or one already kept aside.
-void CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today) {
+bool CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today) {
   const std::optional<int> month = MonthNumber(table.tableMonth);
   const bool stale = !month || month != MonthNumber(today.month);
   if (stale && month) {
@@ -127,6 +127,7 @@ void CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today)
   }
   table.tableMonth = today.month;
   if (stale) SaveHighScores(out, table);
+  return stale;
 }
 
 bool MonthKnown(const HighScoreTable& table) { return MonthNumber(table.tableMonth).has_value(); }

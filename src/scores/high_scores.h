@@ -17,7 +17,8 @@ HighScoreTable LoadHighScores(GameOutput& out);
 void SaveHighScores(GameOutput& out, const HighScoreTable& table);
 // A table from another month is emptied, saved and takes this month; one
 // whose month cannot be read is saved as this month's, its scores kept.
-void CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today);
+// True when it saved.
+bool CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today);
 
 // The file's last line names the table's month: blanks around the number
 // are allowed, anything else leaves the month unknown.
@@ -40,12 +41,15 @@ bool RankScore(const Door& door, HighScoreTable& table, Cents money, const Today
 void GameOverMessage(Door& door, GameOutput& out, const HighScoreTable& table, bool newHighScore);
 
 void ShowHighScores(Door& door, GameOutput& out, const HighScoreTable& table);
+// The foot of a table's screen, after its last row: the rule, the any-key
+// prompt and the key.
+void CloseTableScreen(Door& door, GameOutput& out);
 void WriteBulletins(GameOutput& out, const HighScoreTable& table, const BulletinSettings& bulletins);
 
 // The steps that touch the file, each under the table's exclusive lock so no
 // node's score is lost to another node's stale table:
-// start-up: load, then the monthly reset
-void LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const Today& today);
+// start-up: load, then the monthly reset; true when the reset saved
+bool LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const Today& today);
 // end of a season: load, rank, save if it entered; true when it did
 bool RankSeason(Door& door, GameOutput& out, HighScoreTable& table, Cents money, const Today& today);
 // quit: re-read the table instead of writing a stale one back, and write the

@@ -31,11 +31,11 @@ HighScoreTable LoadBeforeReplacing(Door& door, GameOutput& out) {
 
 }  // namespace
 
-void LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const Today& today) {
+bool LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const Today& today) {
   files::ExclusiveLock lock(kTableLock);
   EndIfSignalled(door, lock);
   table = LoadBeforeReplacing(door, out);
-  CheckTableMonth(out, table, today);
+  return CheckTableMonth(out, table, today);
 }
 
 // Loading, ranking and saving under one lock: no other node can save between

@@ -486,3 +486,60 @@ TEST(ExclusiveLock, IsNotHeldWhenTheLockFileCannotBeMade) {
 
 }  // namespace
 }  // namespace fizz::files
+
+namespace fizz::files {
+namespace {
+
+TEST(NewFileTest, IsMadeOnceWithItsPermissionsAndNeverOverAnother) {
+  ScratchDir dir;
+  EXPECT_EQ(CreateNewFile("secret.key", "seed\n", 0600), 0);
+  EXPECT_EQ(ModeOf("secret.key") & 0077, 0u);
+  EXPECT_EQ(CreateNewFile("secret.key", "other\n", 0600), kFileExists);
+  EXPECT_EQ(dir.Read("secret.key"), "seed\n");
+  EXPECT_EQ(CreateNewFile("no/such/dir/file", "", 0600), kPathNotFound);
+  EXPECT_EQ(RemoveFile("secret.key"), 0);
+  EXPECT_EQ(RemoveFile("secret.key"), kFileNotFound);
+}
+
+TEST(DirectoryTest, ListsOrdinaryFilesInOrderAndMakesMissingDirectories) {
+  ScratchDir dir;
+  EXPECT_EQ(MakeDirectories("league/spool/1.1.2.0"), 0);
+  EXPECT_TRUE(DirectoryUsable("league/spool/1.1.2.0"));
+  EXPECT_FALSE(DirectoryUsable("league/nothing"));
+  dir.Write("league/b.FZL", "");
+  dir.Write("league/a.FZL", "");
+  EXPECT_EQ(FileNames("league"), (std::vector<std::string>{"a.FZL", "b.FZL"}));
+  EXPECT_TRUE(FileNames("nothing").empty());
+  dir.Write("plain", "");
+  EXPECT_NE(MakeDirectories("plain/below"), 0);
+}
+
+// The bad packets' folder may be on another file system than the mailer's
+// inbound: the move is a copy and a removal there.
+TEST(MoveFileTest, MovesWithinAndAcrossFileSystems) {
+  ScratchDir dir;
+  dir.Write("one", "first");
+  EXPECT_EQ(MoveFile("one", "two"), 0);
+  EXPECT_FALSE(dir.Exists("one"));
+  EXPECT_EQ(dir.Read("two"), "first");
+
+  const fs::path shm = "/dev/shm";
+  struct stat here {};
+  struct stat there {};
+  if (stat(dir.path().c_str(), &here) != 0 || stat(shm.c_str(), &there) != 0 || here.st_dev == there.st_dev) {
+    GTEST_SKIP() << "no second file system at " << shm;
+  }
+  const fs::path target = shm / ("fizz-move-" + std::to_string(getpid()));
+  EXPECT_EQ(MoveFile("two", target.string()), 0);
+  EXPECT_FALSE(dir.Exists("two"));
+  std::string moved;
+  EXPECT_EQ(ReadWholeFile(target.string(), moved), 0);
+  EXPECT_EQ(moved, "first");
+  dir.Write("three", "again");
+  EXPECT_NE(MoveFile("three", target.string()), 0);  // never over a file there
+  EXPECT_TRUE(dir.Exists("three"));
+  fs::remove(target);
+}
+
+}  // namespace
+}  // namespace fizz::files

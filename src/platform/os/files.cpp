@@ -494,6 +494,60 @@ int AppendToFile(std::string_view dos_name, std::string_view content) {
   return WriteWithFlags(dos_name, content, O_APPEND);
 }
 
+int CreateNewFile(std::string_view dos_name, std::string_view content, unsigned mode) {
+  const std::string path = HostPath(dos_name);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd < 0) return errno == EEXIST ? kFileExists : DosErrorCode(errno, path);
+  int result = WriteAll(fd, content);
+  if (result == 0 && fsync(fd) != 0) result = kDiskWriteError;
+  result = CloseAfterWrite(fd, result);
+  if (result != 0) unlink(path.c_str());
+  return result;
+}
+
+int RemoveFile(std::string_view dos_name) {
+  const std::string path = HostPath(dos_name);
+  return unlink(path.c_str()) == 0 ? 0 : DosErrorCode(errno, path);
+}
+
+std::vector<std::string> FileNames(std::string_view dos_dir) {
+  const std::string dir = HostPath(dos_dir);
+  std::vector<std::string> names;
+  for (std::string& entry : Entries(dir)) {
+    struct stat st {};
+    if (lstat(Join(dir, entry).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(std::move(entry));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int MakeDirectories(std::string_view dos_dir) {
+  std::string path = (!dos_dir.empty() && IsSeparator(dos_dir.front())) ? "/" : "";
+  for (const std::string_view part : Components(dos_dir)) {
+    path = HostPath(Join(path, part));
+    if (mkdir(path.c_str(), 0775) != 0 && errno != EEXIST) return DosErrorCode(errno, path);
+    if (!IsHostDirectory(path)) return kPathNotFound;
+  }
+  return 0;
+}
+
+bool DirectoryUsable(std::string_view dos_dir) {
+  const std::string path = HostPath(dos_dir);
+  return IsHostDirectory(path) && access(path.c_str(), R_OK | W_OK | X_OK) == 0;
+}
+
+int MoveFile(std::string_view dos_from, std::string_view dos_to) {
+  const std::string from = HostPath(dos_from);
+  const std::string to = HostPath(dos_to);
+  if (rename(from.c_str(), to.c_str()) == 0) return 0;
+  if (errno != EXDEV) return DosErrorCode(errno, from);
+  std::string content;
+  int result = ReadWholeFile(from, content);
+  if (result == 0) result = CreateNewFile(to, content, kNewFileMode);
+  if (result == 0) result = RemoveFile(from);
+  return result;
+}
+
 // ---- the lock -----------------------------------------------------------
 
 ExclusiveLock::ExclusiveLock(std::string_view dos_lock_name) {

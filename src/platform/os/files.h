@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fizz::files {
 
@@ -83,6 +84,24 @@ int ReplaceFile(std::string_view dos_name, std::string_view content);
 // Appends the content with one write, so writers sharing the file never
 // interleave inside it; creates the file when missing; 0 or an error code.
 int AppendToFile(std::string_view dos_name, std::string_view content);
+
+// A new file that must not exist yet, made with O_EXCL and the given
+// permissions, written and synced: 0, kFileExists when there is one, or an
+// error code. The way to take a mailer's busy flag or to make a secret key
+// that is never overwritten.
+constexpr int kFileExists = 80;
+int CreateNewFile(std::string_view dos_name, std::string_view content, unsigned mode);
+int RemoveFile(std::string_view dos_name);  // 0, or an error code (kFileNotFound when none)
+// The ordinary files of a directory, in byte order; none when it cannot be read.
+std::vector<std::string> FileNames(std::string_view dos_dir);
+// The directory and those above it, each made when missing; 0 or an error code.
+int MakeDirectories(std::string_view dos_dir);
+// A directory this process can list, create files in and remove them from.
+bool DirectoryUsable(std::string_view dos_dir);
+// Moves a file by renaming it; where the two names are on different file
+// systems, by a synced copy (never over a file already there) and then
+// removing the original. 0 or an error code.
+int MoveFile(std::string_view dos_from, std::string_view dos_to);
 
 // An exclusive lock held on a small lock file for as long as the object lives.
 // Blocks until the lock is free.
