@@ -51,8 +51,9 @@ class RealPlatform {
 
  private:
   // First made, last gone: the handlers stay until the driver has drained, so
-  // a SIGTERM then cannot kill the door, and the drain sees a SIGHUP.
-  fizz::ProcessSignals signals_;
+  // a SIGTERM then cannot kill the door, and the drain sees a SIGHUP; after
+  // that the end signals wait, blocked, until the process has exited.
+  fizz::ProcessSignals signals_{fizz::ProcessSignals::AtEnd::BlockUntilExit};
   std::unique_ptr<fizz::Clock> clock_;
   fizz::SeededRandom random_;
   fizz::ProcessEnvironment process_environment_;

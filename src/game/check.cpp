@@ -143,7 +143,7 @@ std::string LineInWords(const LineSetting& line) {
     case LineSetting::Kind::None:
       return "none (no FOSSIL driver)";
     case LineSetting::Kind::NotAvailable:
-      return "a line this door cannot open";
+      return "\"" + line.refused + "\", a bad line setting: " + line.why;
   }
   return "";
 }

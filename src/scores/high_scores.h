@@ -24,12 +24,15 @@ bool CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today)
 // are allowed, anything else leaves the month unknown.
 bool MonthKnown(const HighScoreTable& table);
 // A file that holds scores but no month line (one cut short, or a month line
-// that is blank or junk) was not read whole; an empty file, a new table, was.
+// that is blank or junk), or a money line that is not a number, was not read
+// whole; an empty file, a new table, was.
 bool ReadWhole(const HighScoreTable& table);
-// Copies "!FIZZ10.DAT" to "!FIZZ10.BAD" beside it, so the sysop can put it
-// back, and logs both names. A copy that cannot be made ends the visit with a
-// run-time error before anything replaces the file.
-void KeepTableAside(Door& door);
+// Copies "!FIZZ10.DAT" beside it as "!FIZZ10.BAD", or the next free name of
+// "!FIZZ10.BA1" .. "!FIZZ10.BA9" (all taken: the oldest copy's), so the sysop
+// can put it back, and logs both names and what was wrong. A copy that cannot
+// be made ends the visit with a run-time error before anything replaces the
+// file.
+void KeepTableAside(Door& door, const HighScoreTable& table);
 
 // The ranking rule: the result goes in once, at its rank, and a result equal
 // to scores already in the table goes above them, so the newer one wins the

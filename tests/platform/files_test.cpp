@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -308,7 +310,69 @@ TEST(AppendToFile, CreatesThenAppends) {
   EXPECT_EQ(scratch.Read("PROG_ERR.LOG"), "first\r\nsecond\r\n");
   EXPECT_EQ(NamesIn(scratch.path()), std::vector<std::string>{"PROG_ERR.LOG"});
   EXPECT_EQ(AppendToFile("nodir\\x.log", "x"), kPathNotFound);
-  EXPECT_EQ(AppendToFile("/dev/full", "x"), kDiskWriteError);
+  EXPECT_EQ(AppendToFile("/dev/full", "x"), kAccessDenied);  // a device is not a log
+}
+
+// What may stand where a log or the lock should be in a shared game
+// directory; none is written or locked through.
+struct NotAFileCase {
+  const char* name;
+  void (*arrange)(const fs::path& where, const fs::path& elsewhere);
+
+  friend void PrintTo(const NotAFileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SharedFileRefuses : public ::testing::TestWithParam<NotAFileCase> {};
+
+TEST_P(SharedFileRefuses, NeitherTheLogNorTheLockGoesThroughIt) {
+  ScratchDir scratch;
+  const fs::path elsewhere = scratch.path() / "elsewhere";
+  fs::create_directory(elsewhere);
+  GetParam().arrange(scratch.path() / "PROG_ERR.LOG", elsewhere);
+  GetParam().arrange(scratch.path() / "!FIZZ10.LCK", elsewhere);
+  const std::vector<std::string> before = NamesIn(elsewhere);
+
+  EXPECT_EQ(AppendToFile("PROG_ERR.LOG", "record\r\n"), kAccessDenied);
+  {
+    ExclusiveLock lock("!FIZZ10.LCK");
+    EXPECT_FALSE(lock.Held());
+  }
+  EXPECT_EQ(NamesIn(elsewhere), before);
+  for (const std::string& name : before) EXPECT_EQ(scratch.Read("elsewhere/" + name), "") << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shared, SharedFileRefuses,
+    ::testing::Values(
+        NotAFileCase{"LinkToAFile",
+                     [](const fs::path& where, const fs::path& elsewhere) {
+                       const fs::path target = elsewhere / where.filename();
+                       std::FILE* made = std::fopen(target.c_str(), "w");
+                       std::fclose(made);
+                       fs::create_symlink(target, where);
+                     }},
+        NotAFileCase{"LinkToNothing",
+                     [](const fs::path& where, const fs::path& elsewhere) {
+                       fs::create_symlink(elsewhere / where.filename(), where);
+                     }},
+        NotAFileCase{"Fifo", [](const fs::path& where, const fs::path&) { mkfifo(where.c_str(), 0666); }},
+        NotAFileCase{"Directory", [](const fs::path& where, const fs::path&) { fs::create_directory(where); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Nodes running as different users share a group: what one makes in a
+// group-writable directory the others may write, whatever the umask.
+TEST(AppendToFile, MakesTheLogAndTheLockGroupWritableInAGroupWritableDirectory) {
+  ScratchDir scratch;
+  ASSERT_EQ(mkdir("shared", 02775), 0);
+  ASSERT_EQ(chmod("shared", 02775), 0);
+  const mode_t umask_before = umask(022);
+  EXPECT_EQ(AppendToFile("shared/PROG_ERR.LOG", "x"), 0);
+  { ExclusiveLock lock("shared/!FIZZ10.LCK"); }
+  EXPECT_EQ(AppendToFile("PRIVATE.LOG", "x"), 0);
+  umask(umask_before);
+  EXPECT_EQ(ModeOf("shared/PROG_ERR.LOG"), 0664u);
+  EXPECT_EQ(ModeOf("shared/!FIZZ10.LCK"), 0664u);
+  EXPECT_EQ(ModeOf("PRIVATE.LOG") & 0020u, 0u) << "the scratch directory is not group-writable";
 }
 
 TEST(ReplaceFile, ReplacesTheContentAndKeepsThePermissions) {
