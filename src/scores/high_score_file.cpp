@@ -150,7 +150,9 @@ bool CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today)
   return stale;
 }
 
-bool MonthKnown(const HighScoreTable& table) { return MonthNumber(table.tableMonth).has_value(); }
+bool MonthKnown(const HighScoreTable& table) { return TableMonthNumber(table).has_value(); }
+
+std::optional<int> TableMonthNumber(const HighScoreTable& table) { return MonthNumber(table.tableMonth); }
 
 bool ReadWhole(const HighScoreTable& table) {
   return table.unreadableLines.empty() && (MonthKnown(table) || Empty(table));
