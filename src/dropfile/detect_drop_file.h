@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,10 @@ struct DoorState;
 
 // Line 3 compared whole; it is upper-cased when the configuration is read.
 DropFileType DropFileTypeOf(std::string_view type_line);
+
+// The node a configuration file names (its line 1, as a visit reads it),
+// or nothing when the file cannot be read.
+std::optional<std::string> ConfigNode(std::string_view config_name);
 
 // Reads the configuration named by the first argument after the program's
 // name into the setup for GetDorinfo; for a foreign type it reads the source

@@ -25,6 +25,27 @@ struct PortOption {
 };
 constexpr PortOption kPortOptions[] = {{"--line", ""}, {"--charset", "_CHARSET"}};
 
+// The options that take one value, each into its field.
+struct ValueOption {
+  std::string_view name;
+  std::optional<std::string> CommandLine::*field;
+  std::string_view value;
+};
+constexpr ValueOption kValueOptions[] = {
+    {"--watch", &CommandLine::watch, "CONFIGFILE"},
+    {"--node", &CommandLine::node, "N"},
+    {"--who", &CommandLine::who, "DIR"},
+    {"--league", &CommandLine::league, "a file"},
+    {"--league-key", &CommandLine::leagueKey, "a file"},
+};
+
+const ValueOption* ValueOptionOf(std::string_view word) {
+  for (const ValueOption& option : kValueOptions) {
+    if (word == option.name) return &option;
+  }
+  return nullptr;
+}
+
 const PortOption* PortOptionOf(std::string_view word) {
   for (const PortOption& option : kPortOptions) {
     if (word == option.name || (word.starts_with(option.name) && word.substr(option.name.size()).starts_with("="))) {
@@ -46,12 +67,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
       line.help = true;
     } else if (word == "--check") {
       line.check = true;
-    } else if (word == "--league" || word == "--league-key") {
+    } else if (const ValueOption* value_option = ValueOptionOf(word)) {
       if (i + 1 == argv.size()) {
-        line.error = word + " needs a file";
+        line.error = std::string(value_option->name) + " needs " + std::string(value_option->value);
         continue;
       }
-      (word == "--league" ? line.league : line.leagueKey) = argv[++i];
+      line.*(value_option->field) = argv[++i];
     } else if (const PortOption* option = PortOptionOf(word)) {
       const std::string name(option->name);
       const bool joined = word != name;
@@ -70,6 +91,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
 
 std::string CommandLineHelp(const std::string& program) {
   return "usage: " + program + " CONFIGFILE [--check] [--line COMn=SPEC]... [--charset COMn=SET]...\n"
+         "       " + program + " --watch CONFIGFILE [--node N]\n"
+         "       " + program + " --who DIR\n"
          "       " + program + " --league LEAGUE.CFG | --league-key FILE\n"
          "\n"
          "  CONFIGFILE         this node's configuration file (node, drop-file directory\n"
@@ -92,6 +115,12 @@ std::string CommandLineHelp(const std::string& program) {
          "                     CONFIG (a LEAGUE.CFG) names, in its game directory\n"
          "  --league-key FILE  make this board's league key pair: the secret key in FILE,\n"
          "                     and print the Member line for the other boards\n"
+         "  --watch CONFIGFILE show this terminal the local screen of the visit running\n"
+         "                     on that configuration's node, and take its keys as the\n"
+         "                     local keyboard's (F1-F10, Alt-D, F9, F10); F12 leaves\n"
+         "  --node N           with --watch, the node to watch over the configuration's\n"
+         "  --who DIR          list the visits running in that game directory: node,\n"
+         "                     caller, time left, since when\n"
          "  --help             this text\n";
 }
 

@@ -18,6 +18,9 @@ struct CommandLine {
   std::vector<std::string> arguments;           // the program's name and what is not an option
   std::map<std::string, std::string> settings;  // FOSSIL_COMn from --line, FOSSIL_COMn_CHARSET from --charset
   bool check = false;                           // --check: read the set-up, touch nothing, report
+  std::optional<std::string> watch;             // --watch CONFIG: watch that node's visit
+  std::optional<std::string> node;              // --node N: with --watch, the node over the configuration's
+  std::optional<std::string> who;               // --who DIR: list the visits running there
   bool help = false;
   std::optional<std::string> league;     // --league CONFIG: receive the league's packets and end
   std::optional<std::string> leagueKey;  // --league-key FILE: make a key pair and end
