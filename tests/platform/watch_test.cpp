@@ -127,6 +127,21 @@ TEST(WatchProtocolTest, AVisitLineReadsBack) {
   EXPECT_FALSE(ParseVisitLine("visit 1\tJane\tmany\tnow").has_value());
 }
 
+// Whatever answers on the socket puts no escape sequence on the terminal.
+TEST(WatchProtocolTest, TheDoorsTextReachesTheTerminalWithoutControls) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Jos\xC3\xA9 \xE2\x95\x90", "Jos\xC3\xA9 \xE2\x95\x90"},
+      {"\x1B[2J\x1B]0;x\x07Jane\x7F", "[2J]0;xJane"},
+      {"\xC2\x9B" "31mred\xC2\xA0", "31mred\xC2\xA0"},
+      {"a\rb\nc\td", "abcd"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(ShownText(text), shown) << text;
+  const std::optional<VisitSummary> read = ParseVisitLine("visit 1\tJa\x1B[31mne\t5\t\x1B[2Jnow");
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->caller, "Ja[31mne");
+  EXPECT_EQ(read->since, "[2Jnow");
+}
+
 // A socket of the given name in the directory that no one listens on.
 void LeaveStaleSocket(const std::filesystem::path& path) {
   const int fd = socket(AF_UNIX, SOCK_STREAM, 0);

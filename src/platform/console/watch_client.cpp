@@ -103,7 +103,18 @@ std::optional<std::string> NextLine(int fd, WatchLineReader& reader, int timeout
 }
 
 // What the door's line says to the watcher: the text after its word.
-std::string TextAfter(const std::string& line, std::string_view word) { return line.substr(word.size() + 1); }
+std::string TextAfter(const std::string& line, std::string_view word) {
+  return ShownText(std::string_view(line).substr(word.size() + 1));
+}
+
+// Who answers at the socket, when it is not one this terminal may go to: in
+// a directory others may write, anyone could have put a socket by its name.
+std::optional<std::string> UntrustedDoorText(int socket, const std::string& dir, const std::string& name) {
+  if (DoorMayBeTrusted(socket, dir)) return std::nullopt;
+  const std::optional<uid_t> user = PeerUser(socket);
+  return dir + "/" + name + " is answered by " + (user ? "user " + std::to_string(*user) : "an unknown user") +
+         ", who neither owns " + dir + " nor is of its group: not trusted";
+}
 
 class SignalPipe {
  public:
@@ -200,6 +211,10 @@ int WatchNode(const std::string& config_path, const std::string& node) {
     return 1;
   }
   const int socket = connection.fd.Get();
+  if (const std::optional<std::string> untrusted = UntrustedDoorText(socket, dir, *name)) {
+    Say(*untrusted);
+    return 1;
+  }
   const SignalPipe signals;
   std::string last_word;
   int code = 0;
@@ -241,6 +256,10 @@ int ListVisits(const std::string& dir) {
     if (!connection.fd.Valid()) {
       if (connection.error == EACCES) text += *NodeOfWatchSocket(name) + "\t(not yours to look at)\n";
       continue;  // a socket left by a visit that was killed
+    }
+    if (const std::optional<std::string> untrusted = UntrustedDoorText(connection.fd.Get(), dir, name)) {
+      text += *NodeOfWatchSocket(name) + "\t(" + *untrusted + ")\n";
+      continue;
     }
     WatchLineReader reader;
     std::optional<std::string> answer;
