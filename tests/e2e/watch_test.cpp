@@ -148,6 +148,22 @@ TEST(WatchTest, TheWatcherSeesTheCallersScreenAndTypesAtTheLocalKeyboard) {
   EXPECT_TRUE(pane.WaitForExit());
 }
 
+// A watcher whose terminal has no UTF-8 sees the title's frame in the
+// terminal's line drawing, not as blanks.
+TEST(WatchTest, AWatcherWithoutUtf8SeesTheLinesDrawn) {
+  LineVisit visit(Kind::SocketPairRaw);
+  ToTheTitle(visit);
+  ScratchDir sysop;
+  Terminal pane(sysop.path(), WatchCommand(visit, "LC_ALL=C LANG=C "));
+  ASSERT_TRUE(Attached(pane)) << PaneText(pane);
+  // The frame's top row: 79 cells, corner to corner, none of them blank.
+  EXPECT_TRUE(Eventually([&] {
+    const std::string frame = pane.Screen()[0];
+    return frame.size() >= 79 && frame.substr(0, 79).find(' ') == std::string::npos;
+  })) << PaneText(pane);
+  EXPECT_TRUE(pane.WaitForAnywhere("FRESH FIZZ")) << PaneText(pane);
+}
+
 // With the caller on the standard streams the door has no local console at
 // all; its screen memory is kept all the same, and a watcher gets the sysop's
 // keys back.
