@@ -134,6 +134,7 @@ TEST(WatchProtocolTest, TheDoorsTextReachesTheTerminalWithoutControls) {
       {"\x1B[2J\x1B]0;x\x07Jane\x7F", "[2J]0;xJane"},
       {"\xC2\x9B" "31mred\xC2\xA0", "31mred\xC2\xA0"},
       {"a\rb\nc\td", "abcd"},
+      {"\xC2\xC2\x9B\x9B" "2J", "2J"},
   };
   for (const auto& [text, shown] : cases) EXPECT_EQ(ShownText(text), shown) << text;
   const std::optional<VisitSummary> read = ParseVisitLine("visit 1\tJa\x1B[31mne\t5\t\x1B[2Jnow");

@@ -133,16 +133,15 @@ std::optional<std::string> WatchLineReader::Next() {
 
 std::string ShownText(std::string_view text) {
   std::string shown;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
+  for (char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
     if (byte < 0x20 || byte == 0x7F) continue;
-    // U+0080..U+009F: 0xC2 then 0x80..0x9F.
-    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-    if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
-      ++i;
+    // U+0080..U+009F are 0xC2 then 0x80..0x9F; the 0xC2 already kept goes.
+    if (byte >= 0x80 && byte <= 0x9F && !shown.empty() && static_cast<unsigned char>(shown.back()) == 0xC2) {
+      shown.pop_back();
       continue;
     }
-    shown.push_back(text[i]);
+    shown.push_back(ch);
   }
   return shown;
 }
