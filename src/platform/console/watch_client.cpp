@@ -174,6 +174,63 @@ std::string Attached(int socket, int terminal, WatchLineReader& reader, const Si
   }
 }
 
+// A description of this terminal of the door's own, whose flags it may
+// set; the one it has when the terminal's device is another user's.
+UniqueFd TerminalForTheDoor() {
+  const char* tty_name = ttyname(STDIN_FILENO);
+  UniqueFd terminal(tty_name == nullptr ? -1 : open(tty_name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!terminal.Valid()) terminal = UniqueFd(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
+  return terminal;
+}
+
+// Passes the terminal with the request and, once the door took it, relays
+// until the watch ends; gives the exit code, the door's last word said.
+int WatchThrough(int socket, const std::string& request, UniqueFd terminal) {
+  const SignalPipe signals;
+  std::string last_word;
+  int code = 0;
+  {
+    const RawTerminal raw(STDIN_FILENO);
+    WatchLineReader reader;
+    // A door that refuses has said so and may have closed before the request
+    // went: its answer is read whatever the send did.
+    SendLine(socket, request, terminal.Get());
+    terminal.Reset();
+    const std::optional<std::string> answer = NextLine(socket, reader, kAnswerWaitMs);
+    if (answer && *answer == "ok") {
+      last_word = Attached(socket, STDIN_FILENO, reader, signals);
+    } else {
+      code = 1;
+      last_word = answer && answer->starts_with("refused ") ? TextAfter(*answer, "refused")
+                                                           : "The door did not take the watch.";
+    }
+  }
+  WriteAllBytes(STDOUT_FILENO, "\r\n" + last_word + "\r\n");
+  return code;
+}
+
+// The line `--who` gives the socket: nothing for a socket no visit answers.
+std::string ListingOf(const std::string& dir, const std::string& name) {
+  const std::string node = *NodeOfWatchSocket(name);
+  Connection connection = ConnectTo(dir, name);
+  if (!connection.fd.Valid()) {
+    // A socket left by a visit that was killed is not listed.
+    return connection.error == EACCES ? node + "\t(not yours to look at)\n" : "";
+  }
+  if (const std::optional<std::string> untrusted = UntrustedDoorText(connection.fd.Get(), dir, name)) {
+    return node + "\t(" + *untrusted + ")\n";
+  }
+  WatchLineReader reader;
+  std::optional<std::string> answer;
+  if (SendLine(connection.fd.Get(), "who\n")) answer = NextLine(connection.fd.Get(), reader, kAnswerWaitMs);
+  if (!answer) return "";
+  if (const std::optional<VisitSummary> visit = ParseVisitLine(*answer)) {
+    return visit->node + "\t" + (visit->caller.empty() ? "(local)" : visit->caller) + "\t" +
+           std::to_string(visit->minutes_left) + " min\t" + visit->since + "\n";
+  }
+  return answer->starts_with("refused ") ? node + "\t(" + TextAfter(*answer, "refused") + ")\n" : "";
+}
+
 }  // namespace
 
 int WatchNode(const std::string& config_path, const std::string& node) {
@@ -186,11 +243,7 @@ int WatchNode(const std::string& config_path, const std::string& node) {
     Say("--watch needs a terminal on standard input and output");
     return 2;
   }
-  // A description of this terminal of the door's own, whose flags it may
-  // set; the one it has when the terminal's device is another user's.
-  const char* tty_name = ttyname(STDIN_FILENO);
-  UniqueFd terminal(tty_name == nullptr ? -1 : open(tty_name, O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (!terminal.Valid()) terminal = UniqueFd(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
+  UniqueFd terminal = TerminalForTheDoor();
   if (!terminal.Valid()) {
     Say("cannot open this terminal: " + std::string(std::strerror(errno)));
     return 2;
@@ -215,27 +268,7 @@ int WatchNode(const std::string& config_path, const std::string& node) {
     Say(*untrusted);
     return 1;
   }
-  const SignalPipe signals;
-  std::string last_word;
-  int code = 0;
-  {
-    const RawTerminal raw(STDIN_FILENO);
-    WatchLineReader reader;
-    // A door that refuses has said so and may have closed before the request
-    // went: its answer is read whatever the send did.
-    SendLine(socket, request, terminal.Get());
-    terminal.Reset();
-    const std::optional<std::string> answer = NextLine(socket, reader, kAnswerWaitMs);
-    if (answer && *answer == "ok") {
-      last_word = Attached(socket, STDIN_FILENO, reader, signals);
-    } else {
-      code = 1;
-      last_word = answer && answer->starts_with("refused ") ? TextAfter(*answer, "refused")
-                                                           : "The door did not take the watch.";
-    }
-  }
-  WriteAllBytes(STDOUT_FILENO, "\r\n" + last_word + "\r\n");
-  return code;
+  return WatchThrough(socket, request, std::move(terminal));
 }
 
 int ListVisits(const std::string& dir) {
@@ -251,27 +284,7 @@ int ListVisits(const std::string& dir) {
   closedir(listing);
   std::sort(names.begin(), names.end());
   std::string text;
-  for (const std::string& name : names) {
-    Connection connection = ConnectTo(dir, name);
-    if (!connection.fd.Valid()) {
-      if (connection.error == EACCES) text += *NodeOfWatchSocket(name) + "\t(not yours to look at)\n";
-      continue;  // a socket left by a visit that was killed
-    }
-    if (const std::optional<std::string> untrusted = UntrustedDoorText(connection.fd.Get(), dir, name)) {
-      text += *NodeOfWatchSocket(name) + "\t(" + *untrusted + ")\n";
-      continue;
-    }
-    WatchLineReader reader;
-    std::optional<std::string> answer;
-    if (SendLine(connection.fd.Get(), "who\n")) answer = NextLine(connection.fd.Get(), reader, kAnswerWaitMs);
-    if (!answer) continue;
-    if (const std::optional<VisitSummary> visit = ParseVisitLine(*answer)) {
-      text += visit->node + "\t" + (visit->caller.empty() ? "(local)" : visit->caller) + "\t" +
-              std::to_string(visit->minutes_left) + " min\t" + visit->since + "\n";
-    } else if (answer->starts_with("refused ")) {
-      text += *NodeOfWatchSocket(name) + "\t(" + TextAfter(*answer, "refused") + ")\n";
-    }
-  }
+  for (const std::string& name : names) text += ListingOf(dir, name);
   if (text.empty()) {
     WriteAllBytes(STDOUT_FILENO, "No visits are running in " + dir + ".\n");
     return 0;
