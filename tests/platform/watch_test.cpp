@@ -305,9 +305,9 @@ struct TestWatcher {
   TestWatcher(const TestWatcher&) = delete;
   TestWatcher& operator=(const TestWatcher&) = delete;
 
-  bool Attach(const std::filesystem::path& dir) {
+  bool Attach(const std::filesystem::path& dir, const std::string& type = "xterm") {
     connection = ConnectTo(dir.string(), "fizzwell-node1.sock");
-    return connection.fd.Valid() && SendLine(connection.fd.Get(), WatchLine("xterm", true, 80, 25), terminal);
+    return connection.fd.Valid() && SendLine(connection.fd.Get(), WatchLine(type, true, 80, 25), terminal);
   }
   void Read() {
     answers += Available(connection.fd.Get());
@@ -377,6 +377,32 @@ TEST(WatchPointTest, TwoWatchersSeeTheScreenTypeLocalKeysAndF12DetachesOne) {
   second.Read();
   EXPECT_TRUE(second.answers.ends_with("end The visit has ended.\n")) << second.answers;
   EXPECT_FALSE(dir.Exists("fizzwell-node1.sock"));
+}
+
+// A terminal described as 24 rows (vt100 moves the cursor down a row at a
+// time where it can): its scrolling region spans the window it has, at
+// attach and after a resize, or a move down stops short of the last row.
+TEST(WatchPointTest, TheScrollingRegionSpansTheWatchersWindow) {
+  ScratchDir dir;
+  TestWatcher watcher;
+  std::unique_ptr<LocalConsole> console = MakeLocalConsole();
+  console->Settle(ConsoleRole::Off);
+  console->Write("Hello, sysop");
+  console->OpenWatch({(dir.path() / "node1.cfg").string(), "1", false, [] { return VisitSummary{}; }});
+  ASSERT_TRUE(watcher.Attach(dir.path(), "vt100"));
+  ASSERT_TRUE(ServedUntil(*console, [&] {
+    watcher.Read();
+    return watcher.Shown("Hello, sysop");
+  })) << watcher.answers;
+  EXPECT_NE(watcher.screen.find("\x1b[1;25r"), std::string::npos);
+  EXPECT_EQ(watcher.screen.find("\x1b[1;24r"), std::string::npos);
+
+  watcher.screen.clear();
+  ASSERT_TRUE(SendLine(watcher.connection.fd.Get(), SizeLine(90, 30)));
+  EXPECT_TRUE(ServedUntil(*console, [&] {
+    watcher.Read();
+    return watcher.screen.find("\x1b[1;30r") != std::string::npos;
+  })) << watcher.screen;
 }
 
 }  // namespace

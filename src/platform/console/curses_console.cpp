@@ -99,9 +99,14 @@ std::unique_ptr<CursesView> CursesView::StartOn(const Terminal& terminal) {
   }
   const locale_t previous_locale = uselocale(locale);
   screen* previous_screen = set_term(nullptr);
-  // LINES and COLUMNS in the environment are the BBS's, not the watcher's.
+  // LINES and COLUMNS in the environment are the BBS's, not the watcher's;
+  // the output's own size is (the terminal description's lines, 24 for most,
+  // would leave a scrolling region short of row 25 that later moves
+  // down through it cannot pass).
   use_env(FALSE);
+  use_tioctl(TRUE);
   screen* made = newterm(terminal.terminal_type.c_str(), terminal.output, input);
+  use_tioctl(FALSE);
   use_env(TRUE);
   std::unique_ptr<CursesView> view;
   if (made != nullptr) {
@@ -271,7 +276,13 @@ void CursesView::Redraw() {
   const Selected selected(*this);
   // A resize of the process's own terminal reaches every screen of curses;
   // another's terminal keeps the size its watcher last gave.
-  if (columns_ > 0) resize_term(rows_, columns_);
+  if (columns_ > 0) {
+    resize_term(rows_, columns_);
+    // Leaving and resuming sets the terminal's scrolling region to the new
+    // size, which a resize alone leaves as it was.
+    endwin();
+    doupdate();
+  }
   werase(stdscr);
   redraw_all_ = true;
   too_small_ = false;
