@@ -322,6 +322,15 @@ struct TestWatcher {
   std::string screen;
 };
 
+// A console with no view of its own that says hello, open to watchers.
+std::unique_ptr<LocalConsole> WatchedConsole(const ScratchDir& dir) {
+  std::unique_ptr<LocalConsole> console = MakeLocalConsole();
+  console->Settle(ConsoleRole::Off);
+  console->Write("Hello, sysop");
+  console->OpenWatch({(dir.path() / "node1.cfg").string(), "1", false, [] { return VisitSummary{}; }});
+  return console;
+}
+
 // The door's end with two watchers: both see the screen, the keys of both
 // come out of the console as local keys (an extended key whole), F12
 // detaches one with word why, and the socket goes with the console.
@@ -330,10 +339,7 @@ TEST(WatchPointTest, TwoWatchersSeeTheScreenTypeLocalKeysAndF12DetachesOne) {
   TestWatcher first;
   TestWatcher second;
   {
-    std::unique_ptr<LocalConsole> console = MakeLocalConsole();
-    console->Settle(ConsoleRole::Off);
-    console->Write("Hello, sysop");
-    console->OpenWatch({(dir.path() / "node1.cfg").string(), "1", false, [] { return VisitSummary{}; }});
+    std::unique_ptr<LocalConsole> console = WatchedConsole(dir);
     ASSERT_TRUE(dir.Exists("fizzwell-node1.sock"));
     ASSERT_TRUE(first.Attach(dir.path()));
     ASSERT_TRUE(second.Attach(dir.path()));
@@ -385,10 +391,7 @@ TEST(WatchPointTest, TwoWatchersSeeTheScreenTypeLocalKeysAndF12DetachesOne) {
 TEST(WatchPointTest, TheScrollingRegionSpansTheWatchersWindow) {
   ScratchDir dir;
   TestWatcher watcher;
-  std::unique_ptr<LocalConsole> console = MakeLocalConsole();
-  console->Settle(ConsoleRole::Off);
-  console->Write("Hello, sysop");
-  console->OpenWatch({(dir.path() / "node1.cfg").string(), "1", false, [] { return VisitSummary{}; }});
+  std::unique_ptr<LocalConsole> console = WatchedConsole(dir);
   ASSERT_TRUE(watcher.Attach(dir.path(), "vt100"));
   ASSERT_TRUE(ServedUntil(*console, [&] {
     watcher.Read();
