@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/console/curses_console.h"
@@ -63,17 +65,14 @@ class Watcher {
   // False with the reason when the terminal cannot be driven.
   bool Attach(const WatchRequest& request, std::string& reason);
   void Show(const ScreenMemory& screen, int row, int column) {
-    view_->Show(screen, row, column);
-    Pump();
+    Relayed([&] { view_->Show(screen, row, column); });
   }
   void Beep() {
-    view_->Beep();
-    Pump();
+    Relayed([&] { view_->Beep(); });
   }
   void Resize(int columns, int rows) {
     SetRelaySize(columns, rows);
-    view_->SetSize(columns, rows);
-    Pump();
+    Relayed([&] { view_->SetSize(columns, rows); });
   }
   // Moves the watcher's keys to keys; F12 detaches.
   void TakeKeys(std::deque<std::uint8_t>& keys);
@@ -83,6 +82,8 @@ class Watcher {
 
  private:
   void Close();
+  void Relayed(const std::function<void()>& draw);
+  void ReadRelay();
 
   UniqueFd socket_;
   UniqueFd terminal_;
@@ -133,8 +134,10 @@ bool Watcher::Attach(const WatchRequest& request, std::string& reason) {
     tcsetattr(relay_end, TCSANOW, &raw);
   }
   SetRelaySize(request.columns, request.rows);
-  view_ = CursesView::StartOn(
-      {terminal_.Get(), output_, request.terminal_type, request.utf8, request.columns, request.rows});
+  Relayed([&] {
+    view_ = CursesView::StartOn(
+        {terminal_.Get(), output_, request.terminal_type, request.utf8, request.columns, request.rows});
+  });
   if (view_ == nullptr) {
     reason = "the door does not know the terminal type " + request.terminal_type;
     return false;
@@ -168,16 +171,46 @@ void Watcher::TakeKeys(std::deque<std::uint8_t>& keys) {
   if (keyboard_->AtEnd()) Leave("The terminal has gone.");
 }
 
+// Curses writes to the pseudo-terminal blocking, and a screen can be more
+// than the pseudo-terminal holds: so it draws on a thread of its own while
+// this one keeps reading the other end, or the write would wait for a read
+// that never comes, and the visit with it.
+void Watcher::Relayed(const std::function<void()>& draw) {
+  int drawn[2];
+  if (pipe2(drawn, O_CLOEXEC) != 0) {
+    Leave("The door could not draw for the watcher.");
+    return;
+  }
+  UniqueFd drawn_read(drawn[0]);
+  std::thread drawing([&draw, this, drawn_write = drawn[1]] {
+    draw();
+    if (output_ != nullptr) std::fflush(output_);
+    close(drawn_write);  // the hang-up tells the reader the drawing is done
+  });
+  pollfd entries[] = {{relay_.Get(), POLLIN, 0}, {drawn_read.Get(), POLLIN, 0}};
+  for (;;) {
+    ReadRelay();
+    if (poll(entries, 2, -1) < 0 && errno != EINTR && errno != EAGAIN) break;
+    if (entries[1].revents != 0) break;
+  }
+  drawing.join();
+  Pump();
+}
+
+void Watcher::ReadRelay() {
+  char chunk[kRelayReadBytes];
+  for (;;) {
+    const ssize_t got = read(relay_.Get(), chunk, sizeof chunk);
+    if (got <= 0) return;
+    if (pending_.empty()) stalled_since_ = Steady::now();
+    pending_.append(chunk, static_cast<std::size_t>(got));
+  }
+}
+
 void Watcher::Pump() {
   if (output_ == nullptr) return;
   std::fflush(output_);
-  char chunk[kRelayReadBytes];
-  if (pending_.empty()) stalled_since_ = Steady::now();
-  for (;;) {
-    const ssize_t got = read(relay_.Get(), chunk, sizeof chunk);
-    if (got <= 0) break;
-    pending_.append(chunk, static_cast<std::size_t>(got));
-  }
+  ReadRelay();
   if (pending_.empty() || !terminal_.Valid()) return;
   const ssize_t written = write(terminal_.Get(), pending_.data(), pending_.size());
   if (written > 0) {
@@ -204,7 +237,7 @@ void Watcher::AddWaitHandles(std::vector<WaitHandle>& handles) const {
 void Watcher::Close() {
   keyboard_.reset();
   if (view_ != nullptr) {
-    view_.reset();  // curses leaves the terminal as it found it
+    Relayed([this] { view_.reset(); });  // curses leaves the terminal as it found it
     for (int tries = 0; tries < kLastWriteTries && terminal_.Valid(); ++tries) {
       pollfd entries[] = {{relay_.Get(), POLLIN, 0}, {terminal_.Get(), POLLOUT, 0}};
       const int ready = poll(entries, pending_.empty() ? 1 : 2, kLastWriteWaitMs);
