@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -51,7 +52,20 @@ Terminal::Terminal(const std::filesystem::path& dir, const std::string& command,
        Quote(dir.string()) + " " + Quote(command) + " \\; set-option -g remain-on-exit on");
 }
 
-Terminal::~Terminal() { Tmux("kill-server"); }
+// The server ends a moment after it is told to, and a new one on the same
+// socket before then would hand its session to the one ending.
+Terminal::~Terminal() {
+  const std::string server = Tmux("display-message -p '#{pid}'");
+  Tmux("kill-server");
+  const std::filesystem::path stat = "/proc/" + server.substr(0, server.find('\n')) + "/stat";
+  PollUntil([&] {
+    std::ifstream status(stat);
+    std::string line;
+    if (!std::getline(status, line)) return true;
+    const std::size_t name_end = line.rfind(") ");  // the state follows the name
+    return name_end == std::string::npos || line.compare(name_end + 2, 1, "Z") == 0;
+  });
+}
 
 std::vector<std::string> Terminal::Screen() {
   std::vector<std::string> rows;
