@@ -6,6 +6,7 @@
 #include "common/file_share_check.h"
 #include "door/door.h"
 #include "door/program_end.h"
+#include "dropfile/bbsdev.h"
 #include "dropfile/drop_lines.h"
 #include "dropfile/get_dorinfo.h"
 #include "dropfile/translations.h"
@@ -23,9 +24,10 @@ struct TypeName {
   DropFileType type;
 };
 
-constexpr std::array<TypeName, 6> kTypeNames = {{
+constexpr std::array<TypeName, 7> kTypeNames = {{
     {"DOOR.SYS", DropFileType::DoorSys},
     {"DOOR32.SYS", DropFileType::Door32},
+    {"BBSDEV.DRP", DropFileType::BbsDev},
     {"SFDOORS.DAT", DropFileType::SfDoors},
     {"CURRUSER.BBS", DropFileType::CurrUser},
     {"CALLINFO.BBS", DropFileType::CallInfo},
@@ -75,7 +77,8 @@ DropFileType DropFileTypeOf(std::string_view type_line) {
   return DropFileType::Unlisted;
 }
 
-void ReadDropFileSetup(GameOutput& out, const std::vector<std::string>& arguments, DropFileSetup& setup) {
+void ReadDropFileSetup(GameOutput& out, const Environment& environment, const std::vector<std::string>& arguments,
+                       DropFileSetup& setup) {
   if (arguments.size() < 2) EndProgram(exit_reason::kNoConfigFile);
   setup.configName = arguments[1];
 
@@ -100,7 +103,7 @@ void ReadDropFileSetup(GameOutput& out, const std::vector<std::string>& argument
   setup.dropFileDir = line[2];
 
   const std::string_view source = TranslationSourceName(type);
-  if (source.empty()) return;
+  if (source.empty() || BbsDevPathSetting(environment)) return;
   setup.sourcePath = InDirectory(setup.dropFileDir, source);
   setup.work = ReadTranslation(type, setup.sourcePath, setup.translation);
   setup.dropFileTranslated = !setup.translation.end;
@@ -115,7 +118,7 @@ void SetSetupState(DoorState& state, const DropFileSetup& setup) {
 
 void DetectDropFile(Door& door, GameOutput& out, const std::vector<std::string>& arguments,
                     DropFileSetup& setup) {
-  ReadDropFileSetup(out, arguments, setup);
+  ReadDropFileSetup(out, door.platform.environment, arguments, setup);
   SetSetupState(door.state, setup);
   ApplyReadingLog(door, setup.translation);
   if (setup.dropFileTranslated) ApplyReadingLog(door, WriteDoorSys(setup));

@@ -10,6 +10,7 @@
 namespace fizz {
 
 class Door;
+class Environment;
 class GameOutput;
 struct DoorState;
 
@@ -23,10 +24,12 @@ std::optional<std::string> ConfigNode(std::string_view config_name);
 // Reads the configuration named by the first argument after the program's
 // name into the setup for GetDorinfo; for a foreign type it reads the source
 // into the setup's work values for WriteDoorSys, and what that came to into
-// the setup's translation log. Ends the visit with reason 10 when there is no
+// the setup's translation log, unless BBSDEV_DRP in the environment names
+// the drop file instead. Ends the visit with reason 10 when there is no
 // argument; a configuration that cannot be read ends it as the guarded open
 // does, what was read by then left in the setup. Touches nothing else.
-void ReadDropFileSetup(GameOutput& out, const std::vector<std::string>& arguments, DropFileSetup& setup);
+void ReadDropFileSetup(GameOutput& out, const Environment& environment, const std::vector<std::string>& arguments,
+                       DropFileSetup& setup);
 
 // The door state a listed type sets: DoorSysMode and the node of line 1.
 void SetSetupState(DoorState& state, const DropFileSetup& setup);

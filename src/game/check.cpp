@@ -9,6 +9,7 @@
 #include "door/drop_file_line.h"
 #include "door/error_log.h"
 #include "door/program_end.h"
+#include "dropfile/bbsdev.h"
 #include "dropfile/config.h"
 #include "dropfile/detect_drop_file.h"
 #include "dropfile/drop_file_reading.h"
@@ -23,6 +24,7 @@
 #include "league/league.h"
 #include "platform/line/caller_charset.h"
 #include "platform/line/open_line.h"
+#include "platform/os/clock.h"
 #include "platform/os/environment.h"
 #include "platform/os/files.h"
 
@@ -86,12 +88,12 @@ void ReadTranslationInMemory(const DropFileSetup& setup, DoorState& s, Report& r
 // The records a visit would read, shown and worked out on a copy of the door
 // state: the door itself is left as it was.
 void ReadAsAVisitWould(Door& door, const std::vector<std::string>& arguments, DropFileSetup& setup,
-                       DoorState& s, Report& report) {
+                       DoorState& s, std::optional<std::string>& refusal, Report& report) {
   GameOutput out(door);
   door.DoorInit();
   door.state.UseronLookup = true;
   s = door.state;
-  ReadDropFileSetup(out, arguments, setup);
+  ReadDropFileSetup(out, door.platform.environment, arguments, setup);
   SetSetupState(s, setup);
   Trace(report, setup.translation);
   if (setup.dropFileTranslated) {
@@ -100,7 +102,9 @@ void ReadAsAVisitWould(Door& door, const std::vector<std::string>& arguments, Dr
     return;
   }
   const Environment& environment = door.platform.environment;
-  const DropFileReading reading = ReadDropFile(setup.dropFileDir, setup.typeName, s.DoorSysMode, environment);
+  const DropFileReading reading = ReadDropFile(setup.dropFileDir, setup.typeName, s.DoorSysMode, environment,
+                                               door.platform.clock.UtcMs());
+  refusal = reading.refusal;
   SetDropFileState(s, reading);
   Trace(report, reading.log);
   KeepCallerRecordPrintable(s);
@@ -110,7 +114,8 @@ void ReadAsAVisitWould(Door& door, const std::vector<std::string>& arguments, Dr
   report.Line("  " + std::string(kGetDorinfoDone));
 }
 
-std::string EndInWords(std::int16_t reason, const DropFileSetup& setup) {
+std::string EndInWords(std::int16_t reason, const DropFileSetup& setup, const std::optional<std::string>& refusal) {
+  if (refusal) return "The drop file is refused: " + *refusal + ".";
   switch (reason) {
     case exit_reason::kDorinfoNotFound:
     case exit_reason::kDoorSysNotFound:
@@ -124,13 +129,13 @@ std::string EndInWords(std::int16_t reason, const DropFileSetup& setup) {
       }
       return "No configuration file was named: fizzwell --check CONFIG";
     case exit_reason::kNoCallerLine:
-      return "DOOR32.SYS gives no caller line (handle -1) and no FOSSIL_COM1 setting names one.";
+      return "DOOR32.SYS gives no caller line (a handle below -1) and no FOSSIL_COM1 setting names one.";
     default:
       return "The visit would end with exit reason " + std::to_string(reason) + " (" + ExitReasonName(reason) + ").";
   }
 }
 
-std::string LineInWords(const LineSetting& line) {
+std::string LineKindInWords(const LineSetting& line) {
   switch (line.kind) {
     case LineSetting::Kind::StandardStreams:
       return "the standard streams";
@@ -148,7 +153,11 @@ std::string LineInWords(const LineSetting& line) {
   return "";
 }
 
-std::string CharsetInWords(const Environment& environment, int port) {
+std::string LineInWords(const LineSetting& line) {
+  return LineKindInWords(line) + (line.telnet == LineSetting::Telnet::Off ? ", no telnet" : "");
+}
+
+std::string CharsetInWords(const Environment& environment, int port, const std::optional<CharsetSetting>& offered) {
   const std::string setting = "FOSSIL_COM" + std::to_string(port + 1) + "_CHARSET";
   const std::string from = " (" + setting + ")";
   switch (CharsetSettingFor(environment, port)) {
@@ -161,6 +170,7 @@ std::string CharsetInWords(const Environment& environment, int port) {
     case CharsetSetting::Default:
       break;
   }
+  if (offered) return *offered == CharsetSetting::Utf8 ? "utf8 (from the drop file)" : "cp437 (from the drop file)";
   const std::string fallback = "auto on a socket, cp437 otherwise (default)";
   // A value the door does not know falls back to the default; a typo must not read as no setting.
   const std::optional<std::string> value = environment.Get(setting);
@@ -183,7 +193,7 @@ void ReportPorts(const Environment& environment, const DoorState& s, Report& rep
     const bool there = LineIsThere(line);
     report.Field("COM" + std::to_string(port + 1) + ":", LineInWords(line) + from + (there ? ", there" : ", not there"));
     if (s.LocalMode || port != s.ComPort) continue;
-    report.Field("Charset:", CharsetInWords(environment, port));
+    report.Field("Charset:", CharsetInWords(environment, port, DropFileCharsetSetting(s)));
     const std::optional<LineSetting> com1 = NamedLineSetting(environment, 0);
     if (com1 && com1->kind == LineSetting::Kind::None) {
       report.Problem("FOSSIL_COM1 is none: no FOSSIL driver, so the visit would end at once.",
@@ -196,8 +206,13 @@ void ReportPorts(const Environment& environment, const DoorState& s, Report& rep
   }
 }
 
-void ReportCaller(const DoorState& s, const DropFileSetup& setup, Report& report) {
-  report.Field("Drop file:", files::FullPath(s.DropFilePath) + " (" + (setup.typeName.empty() ? "unlisted type: DORINFO1.DEF" : setup.typeName) + ")");
+std::string DropFileKind(const DropFileSetup& setup, const Environment& environment) {
+  if (BbsDevPathSetting(environment)) return "BBSDEV.DRP, named by BBSDEV_DRP";
+  return setup.typeName.empty() ? "unlisted type: DORINFO1.DEF" : setup.typeName;
+}
+
+void ReportCaller(const DoorState& s, const DropFileSetup& setup, const Environment& environment, Report& report) {
+  report.Field("Drop file:", files::FullPath(s.DropFilePath) + " (" + DropFileKind(setup, environment) + ")");
   if (setup.dropFileTranslated) report.Field("Writes:", files::FullPath(TranslatedDoorSysPath(setup.dropFileDir)));
   report.Field("Caller:", s.UserName);
   report.Field("Time left:", std::to_string(s.TimeLeft) + " minutes");
@@ -231,11 +246,12 @@ CheckReport CheckSetUp(Door& door, const std::vector<std::string>& arguments) {
   DropFileSetup setup;
   DoorState s;
   std::optional<std::string> ended;
+  std::optional<std::string> refusal;
   int code = 1;
   try {
-    ReadAsAVisitWould(door, arguments, setup, s, report);
+    ReadAsAVisitWould(door, arguments, setup, s, refusal, report);
   } catch (const ExitRequest& request) {
-    ended = EndInWords(request.reason, setup);
+    ended = EndInWords(request.reason, setup, refusal);
     code = request.reason & 0xFF;
   } catch (const RunTimeError& error) {
     constexpr std::size_t kClassPrefix = 16;  // "DOS ERROR      :"
@@ -248,7 +264,7 @@ CheckReport CheckSetUp(Door& door, const std::vector<std::string>& arguments) {
     return report.Done();
   }
 
-  ReportCaller(s, setup, report);
+  ReportCaller(s, setup, door.platform.environment, report);
   ReportPorts(door.platform.environment, s, report);
   ReportLeague(report);
   if (!door.FileExists(kGameDataFile)) {
