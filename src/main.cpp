@@ -65,7 +65,7 @@ int Visit(const fizz::CommandLine& command) {
   RealPlatform real(command, {[]() -> std::unique_ptr<fizz::Clock> { return std::make_unique<fizz::SystemClock>(); },
                               &fizz::MakeLocalConsole});
   fizz::Door door(real.Services());
-  fizz::Game game(door, command.arguments);
+  fizz::Game game(door, command.arguments, {command.node, command.dropFile});
   return fizz::RunVisit(door, fizz::SourceFileNumber, [&] { game.Run(); });
 }
 
@@ -80,8 +80,9 @@ int Check(const fizz::CommandLine& command) {
                                                                             std::make_unique<fizz::NoKeyboard>());
                               }});
   fizz::Door door(real.Services());
-  const fizz::CheckReport report = fizz::CheckSetUp(door, command.arguments);
+  const fizz::CheckReport report = fizz::CheckSetUp(door, command);
   fizz::WriteAllBytes(1, report.text);
+  for (const std::string& problem : report.problems) std::cerr << "fizzwell --check: " << problem << "\n";
   return report.exit_code;
 }
 
@@ -93,12 +94,13 @@ int main(int argc, char** argv) {
     std::cout << fizz::CommandLineHelp(argv[0]);
     return 0;
   }
+  // The check says what is wrong with the command line itself.
+  if (command.check) return Check(command);
   if (command.error) {
     // A visit with a command line it cannot trust ends as one without a
     // configuration file: exit 10, with its record.
     std::cerr << argv[0] << ": " << *command.error << "\n" << fizz::CommandLineHelp(argv[0]);
     command.arguments.resize(1);
   }
-  if (command.check) return Check(command);
   return Visit(command);
 }

@@ -29,6 +29,7 @@ class Door {
   // game's exit procedure.
   std::int16_t ExitCode = 0;
   std::optional<FaultAddress> ErrorAddr;
+  std::string ExitDetail;  // the end's detail line for the record, if any
   // Set while the exit steps run: the watch ends nothing more and a line that
   // has failed is written off, so the farewell or the reason's message still
   // reaches the local screen and the steps are never held up.

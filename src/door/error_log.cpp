@@ -10,7 +10,6 @@ namespace fizz {
 
 namespace {
 
-constexpr std::string_view kLogName = "PROG_ERR.LOG";
 constexpr std::string_view kCrLf = "\r\n";
 
 struct ErrorTextRow {
@@ -76,10 +75,12 @@ std::string DateLine(std::string_view date, std::string_view time) {
 
 std::string NodeLine(std::string_view node) { return Line("Node : " + std::string(node)); }
 
+std::string DetailLine(std::string_view detail) { return detail.empty() ? "" : Line(detail); }
+
 using RecordAt = std::function<std::string(std::string_view date, std::string_view time)>;
 
 void AppendRecord(Door& door, const RecordAt& record) {
-  const int error = files::AppendToFile(kLogName, record(door.DateStr(), door.TimeStr()));
+  const int error = files::AppendToFile(kErrorLogName, record(door.DateStr(), door.TimeStr()));
   if (error != 0) RaiseRunTimeError(static_cast<std::int16_t>(error));
 }
 
@@ -109,15 +110,17 @@ std::string HexWord(std::uint16_t value) {
 }
 
 std::string TerminationRecord(std::string_view date, std::string_view time, std::string_view node,
-                              std::string_view reason_name) {
-  return DateLine(date, time) + Line("Program Termination") + NodeLine(node) + Line(reason_name);
+                              std::string_view reason_name, std::string_view detail) {
+  return DateLine(date, time) + Line("Program Termination") + NodeLine(node) + Line(reason_name) +
+         DetailLine(detail);
 }
 
 std::string RunTimeErrorRecord(std::string_view date, std::string_view time, std::string_view node,
-                               std::int16_t number, FaultAddress address) {
+                               std::int16_t number, FaultAddress address, std::string_view detail) {
   return DateLine(date, time) + Line("Run-time error occurred") + NodeLine(node) +
          Line("Exitcode = " + std::to_string(number)) + Line(ErrorText(number)) + Line("Address of error:") +
-         Line("  Segment: " + HexWord(address.segment)) + Line("  Offset:  " + HexWord(address.offset));
+         Line("  Segment: " + HexWord(address.segment)) + Line("  Offset:  " + HexWord(address.offset)) +
+         DetailLine(detail);
 }
 
 std::string NoticeRecord(std::string_view date, std::string_view time, std::string_view node,
@@ -127,13 +130,13 @@ std::string NoticeRecord(std::string_view date, std::string_view time, std::stri
 
 void LogTermination(Door& door, std::string_view reason_name) {
   WriteRecord(door, [&](std::string_view date, std::string_view time) {
-    return TerminationRecord(date, time, door.state.LineNumber, reason_name);
+    return TerminationRecord(date, time, door.state.LineNumber, reason_name, door.ExitDetail);
   });
 }
 
 void LogRunTimeError(Door& door, std::int16_t number, FaultAddress address) {
   WriteRecord(door, [&](std::string_view date, std::string_view time) {
-    return RunTimeErrorRecord(date, time, door.state.LineNumber, number, address);
+    return RunTimeErrorRecord(date, time, door.state.LineNumber, number, address, door.ExitDetail);
   });
 }
 

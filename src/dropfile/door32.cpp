@@ -12,14 +12,25 @@ DropFileReading ReadDoor32Sys(std::string_view dir, const Environment& environme
   const std::optional<DropLines> lines = ReadDoorSysFile(dir, "door32.sys", kDoor32Lines, true, reading);
   if (!lines) return reading;
   reading.record = Door32Record(*lines);
-  const Door32Line& line = *reading.record->door32;
+  Door32Line& line = *reading.record->door32;
   std::vector<std::string>& notes = reading.log.notes;
   notes.push_back("Door32.Sys comm type " + std::to_string(line.commType) + ", handle " + std::to_string(line.handle));
-  if (Door32Remote(line) && !Door32Descriptor(line) && !NamedLineSetting(environment, 0)) {
-    notes.push_back("Door32.Sys names no caller line and FOSSIL_COM1 is not set");
-    reading.log.end = ExitRequest{exit_reason::kNoCallerLine};
+  const std::string at_line_2 = "Line 2 of " + reading.path + ": \"" + lines->line[2] + "\"";
+  const bool line_given = NamedLineSetting(environment, 0).has_value();
+  if (Door32Remote(line) && !line.handleIsNumber) {
+    notes.push_back("Door32.Sys handle is not a number");
+    reading.log.end = ExitRequest{exit_reason::kDoorSysNotFound, at_line_2 + " is not a descriptor number"};
     return reading;
   }
+  if (Door32Remote(line) && !Door32Descriptor(line) && !line_given) {
+    notes.push_back("Door32.Sys names no caller line and FOSSIL_COM1 is not set");
+    reading.log.end = ExitRequest{exit_reason::kNoCallerLine,
+                                  at_line_2 + " hands over no caller line; name it with --line COM1=SPEC "
+                                              "(such as --line COM1=tcp:127.0.0.1:PORT) or FOSSIL_COM1"};
+    return reading;
+  }
+  // A line given for COM1 is the caller's, whatever comm type the BBS wrote.
+  if (!Door32Remote(line) && line_given) line.commType = static_cast<int>(Door32CommType::Telnet);
   notes.push_back("Succesfully read Door32.Sys");
   return reading;
 }

@@ -39,6 +39,15 @@ std::optional<DropLines> ReadDoorSysFile(std::string_view dir, std::string_view 
 // The debug log's line on the layout of a DOOR.SYS record.
 std::string DoorSysLayoutNote(const DropFileRecord& record);
 
+// A record's port the door has no line for (COM5 and up, on the given line)
+// is the end with reason 11, its detail naming the file, the line and the
+// port.
+void EndOnAbsentPort(std::size_t line_number, const DropLines& lines, DropFileReading& reading);
+
+// DOOR.SYS lines read into the reading's record, as the reader reads the file
+// at the reading's path.
+void ReadDoorSysLines(const DropLines& lines, DropFileReading& reading);
+
 // DOOR.SYS in dir. Ends with reason 9 when it is missing.
 DropFileReading ReadDoorSys(std::string_view dir);
 

@@ -20,7 +20,6 @@ namespace fizz {
 
 namespace {
 
-constexpr std::string_view kHighScoreFile = "!FIZZ10.DAT";
 constexpr std::string_view kCrLf = "\r\n";
 
 [[noreturn]] void RaiseIoError(int number,
@@ -39,7 +38,6 @@ Cents ReadMoney(files::TextReader& file) {
   return *money;
 }
 
-constexpr std::string_view kKeptAsideFile = "!FIZZ10.BAD";
 constexpr std::string_view kBlanks = " \t";
 
 // A month text's number, 1 to 12, with blanks around it allowed, so "03",
@@ -121,12 +119,17 @@ void SaveHighScores(GameOutput& out, const HighScoreTable& table) {
 // empty file, or one already kept aside.
 void CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today) {
   const std::optional<int> month = MonthNumber(table.tableMonth);
-  const bool stale = !month || month != MonthNumber(today.month);
+  const bool stale = SavedAtStart(table, today);
   if (stale && month) {
     for (int i = 1; i <= kTableEntries; ++i) table.entries[i] = HighScoreEntry{};
   }
   table.tableMonth = today.month;
   if (stale) SaveHighScores(out, table);
+}
+
+bool SavedAtStart(const HighScoreTable& table, const Today& today) {
+  const std::optional<int> month = MonthNumber(table.tableMonth);
+  return !month || month != MonthNumber(today.month);
 }
 
 bool MonthKnown(const HighScoreTable& table) { return MonthNumber(table.tableMonth).has_value(); }

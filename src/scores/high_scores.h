@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "scores/high_score_table.h"
 
@@ -11,6 +12,11 @@ class GameOutput;
 struct BulletinSettings;
 struct Today;
 
+// The month's table, shared by every node, and where one that cannot be read
+// whole is kept aside.
+constexpr std::string_view kHighScoreFile = "!FIZZ10.DAT";
+constexpr std::string_view kKeptAsideFile = "!FIZZ10.BAD";
+
 // The month's table in "!FIZZ10.DAT", shared by every node. A table that
 // cannot be read ends the visit and leaves the one given as it was.
 HighScoreTable LoadHighScores(GameOutput& out);
@@ -18,6 +24,8 @@ void SaveHighScores(GameOutput& out, const HighScoreTable& table);
 // A table from another month is emptied, saved and takes this month; one
 // whose month cannot be read is saved as this month's, its scores kept.
 void CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today);
+// Whether that check saves the table: it is not this month's.
+bool SavedAtStart(const HighScoreTable& table, const Today& today);
 
 // The file's last line names the table's month: blanks around the number
 // are allowed, anything else leaves the month unknown.
