@@ -1,17 +1,20 @@
 // The Fizzwell Stand: the real platform, one door, one visit, or a check of
 // the set-up. The program stands in layers, each using only those below it:
 // platform, door kit, common (what the game-side subsystems share), then drop
-// files, exits and scores side by side, then the game, then this file.
+// files, exits and scores side by side, then the league, then the game, then
+// this file.
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/game_output.h"
 #include "door/door.h"
 #include "door/run_visit.h"
 #include "game/check.h"
 #include "game/game.h"
 #include "game/source_files.h"
+#include "league/league_commands.h"
 #include "platform/command_line.h"
 #include "platform/console/console.h"
 #include "platform/console/console_factory.h"
@@ -48,8 +51,9 @@ class RealPlatform {
 
  private:
   // First made, last gone: the handlers stay until the driver has drained, so
-  // a SIGTERM then cannot kill the door, and the drain sees a SIGHUP.
-  fizz::ProcessSignals signals_;
+  // a SIGTERM then cannot kill the door, and the drain sees a SIGHUP; after
+  // that the end signals wait, blocked, until the process has exited.
+  fizz::ProcessSignals signals_{fizz::ProcessSignals::AtEnd::BlockUntilExit};
   std::unique_ptr<fizz::Clock> clock_;
   fizz::SeededRandom random_;
   fizz::ProcessEnvironment process_environment_;
@@ -80,6 +84,13 @@ int Check(const fizz::CommandLine& command) {
                                                                             std::make_unique<fizz::NoKeyboard>());
                               }});
   fizz::Door door(real.Services());
+  if (command.league) {
+    fizz::GameOutput out(door);
+    const fizz::league::CommandReport report =
+        fizz::league::MergeLeague(out, *command.league, door.platform.clock.Now());
+    fizz::WriteAllBytes(1, report.text);
+    return report.exit_code;
+  }
   const fizz::CheckReport report = fizz::CheckSetUp(door, command);
   fizz::WriteAllBytes(1, report.text);
   for (const std::string& problem : report.problems) std::cerr << "fizzwell --check: " << problem << "\n";
@@ -102,5 +113,11 @@ int main(int argc, char** argv) {
     std::cerr << argv[0] << ": " << *command.error << "\n" << fizz::CommandLineHelp(argv[0]);
     command.arguments.resize(1);
   }
+  if (command.leagueKey) {
+    const fizz::league::CommandReport report = fizz::league::MakeLeagueKey(*command.leagueKey);
+    fizz::WriteAllBytes(1, report.text);
+    return report.exit_code;
+  }
+  if (command.league) return Check(command);
   return Visit(command);
 }

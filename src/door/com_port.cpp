@@ -1,8 +1,10 @@
 #include "door/door.h"
 #include "door/drop_file_line.h"
+#include "door/error_log.h"
 #include "platform/console/console.h"
 #include "platform/fossil/fossil.h"
 #include "platform/os/clock.h"
+#include "platform/os/environment.h"
 #include "platform/os/signals.h"
 
 namespace fizz {
@@ -48,6 +50,27 @@ std::uint32_t LineSpeed(std::string_view baud_text) {
   return bps;
 }
 
+// A setting that names no line is said with its value, so the sysop sees
+// the typo (tcp:127.0.0.1:99999) and not only the missing driver.
+void SayRefusedLineSetting(Door& door) {
+  const std::optional<LineSetting> named = NamedLineSetting(door.platform.environment, door.state.ComPort);
+  if (!named || named->kind != LineSetting::Kind::NotAvailable) return;
+  const std::string note = "COM" + std::to_string(door.state.ComPort + 1) + " \"" + named->refused + "\": " + named->why;
+  door.DosWrite("Bad line setting: " + note + "\r\n");
+  LogNotice(door, "Bad line setting", note);
+}
+
+// A BBS that runs several nodes in one terminal turns the console off for
+// the nodes whose caller is on a line (LOCAL_CONSOLE=OFF); a local visit has
+// only this console, so keeps it.
+ConsoleRole ConsoleRoleFor(const Door& door, const std::optional<LineSetting>& drop_file_line) {
+  if (door.state.LocalMode) return ConsoleRole::LocalVisit;
+  const Environment& environment = door.platform.environment;
+  if (CallerOnStandardStreams(environment, door.state.ComPort, drop_file_line)) return ConsoleRole::Off;
+  if (Door::UpperStr(environment.Get("LOCAL_CONSOLE").value_or("")) == "OFF") return ConsoleRole::Off;
+  return ConsoleRole::BesideTheCaller;
+}
+
 }  // namespace
 
 // Handle 0 is a caller on standard input, which some BBSes give a door on a
@@ -66,9 +89,9 @@ bool Door::FossilPresent() {
   const std::optional<LineSetting> drop_file_line = DropFileLine(state);
   if (drop_file_line) platform.fossil.OfferDropFileLine(state.ComPort, *drop_file_line);
   if (!state.LocalMode) platform.fossil.SetLineSpeed(state.ComPort, LineSpeed(state.BaudText));
-  platform.console.Settle(!state.LocalMode &&
-                          CallerOnStandardStreams(platform.environment, state.ComPort, drop_file_line));
+  platform.console.Settle(ConsoleRoleFor(*this, drop_file_line));
   FossilInit(state.ComPort);
+  if (!state.FossilActive) SayRefusedLineSetting(*this);
   return state.FossilActive;
 }
 

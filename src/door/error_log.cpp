@@ -79,9 +79,15 @@ std::string DetailLine(std::string_view detail) { return detail.empty() ? "" : L
 
 using RecordAt = std::function<std::string(std::string_view date, std::string_view time)>;
 
+// A record the log will not take (another user's file, a link planted in
+// its place, a full disk) goes to standard error instead, and the visit ends
+// with its own code rather than a run-time error of the log's.
 void AppendRecord(Door& door, const RecordAt& record) {
-  const int error = files::AppendToFile(kErrorLogName, record(door.DateStr(), door.TimeStr()));
-  if (error != 0) RaiseRunTimeError(static_cast<std::int16_t>(error));
+  const std::string text = record(door.DateStr(), door.TimeStr());
+  const int error = files::AppendToFile(kErrorLogName, text);
+  if (error == 0) return;
+  files::WriteStandardError(std::string(kErrorLogName) + " could not be written (" +
+                            ErrorText(static_cast<std::int16_t>(error)) + "); its record:\r\n" + text);
 }
 
 void WriteRecord(Door& door, const RecordAt& record) {

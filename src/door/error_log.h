@@ -35,7 +35,8 @@ std::string NoticeRecord(std::string_view date, std::string_view time, std::stri
 // Write the record to DOS standard output, then append it to "PROG_ERR.LOG",
 // each copy stamped with the date and time read as it is written. The file
 // copy goes out in one append, so nodes sharing the log never mix their lines
-// inside a record. An append that fails is a run-time error.
+// inside a record. A record the file will not take is written to standard
+// error instead, and the visit's end stays its own.
 // The end's detail (door.ExitDetail) goes into the record.
 void LogTermination(Door& door, std::string_view reason_name);
 void LogRunTimeError(Door& door, std::int16_t number, FaultAddress address);

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "door/door.h"
+#include "door/escape_sequences.h"
 #include "platform/console/console.h"
 #include "platform/console/screen_memory.h"
 #include "platform/input_waiter.h"
@@ -15,6 +16,7 @@ constexpr char kNul = 0;
 constexpr char kBel = 7;
 constexpr char kLf = 10;
 constexpr char kCr = 13;
+constexpr std::uint8_t kFirstPrintable = 32;
 
 constexpr std::size_t kTypeAheadKeys = 256;
 
@@ -191,11 +193,13 @@ std::string Door::DoorInput(std::string_view echo, int upper_case, int max_lengt
       static_cast<std::size_t>(std::clamp(max_length, 0, static_cast<int>(kMaxText) - 1));
   const auto echo_char = [&](char typed) { return echo.empty() ? typed : echo.front(); };
   state.InputLine.clear();
+  EscapeSequences sequences;
   char key = kNul;
   do {
     do {
       key = DoorGetKey();
     } while (state.ExtendedKey);
+    if (sequences.Swallows(key)) continue;
     switch (ClassifyInputKey(static_cast<std::uint8_t>(key))) {
       case KeyClass::Ignored:
         continue;
@@ -219,8 +223,11 @@ std::string Door::DoorInput(std::string_view echo, int upper_case, int max_lengt
       DoorWrite(state.CurBackground, state.CurForeground, state.CurBlink, std::string(1, kBel));
     } else {
       state.InputLine.push_back(key);
-      DoorWrite(state.CurBackground, state.CurForeground, state.CurBlink,
-                std::string(1, echo_char(key)));
+      // A control character taken into the line is not sent back: on the
+      // caller's screen it would move the cursor or clear.
+      if (static_cast<std::uint8_t>(key) >= kFirstPrintable) {
+        DoorWrite(state.CurBackground, state.CurForeground, state.CurBlink, std::string(1, echo_char(key)));
+      }
     }
   } while (key != kCr);
   std::string line = state.InputLine.substr(0, state.InputLine.find(kCr));

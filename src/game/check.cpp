@@ -20,6 +20,7 @@
 #include "game/check_report.h"
 #include "game/check_steps.h"
 #include "platform/command_line.h"
+#include "league/league.h"
 #include "platform/os/files.h"
 
 namespace fizz {
@@ -124,6 +125,17 @@ void ReportCaller(const DoorState& s, const DropFileSetup& setup, const std::vec
   if (s.TimeLeft <= 0) report.Problem("The caller has no time left.", exit_reason::kTimeUsedUp);
 }
 
+// A league problem leaves the visit as it is: the league is then off.
+void ReportLeague(CheckWriter& report) {
+  const league::LeagueSetUp setup = league::ReadLeagueSetUp();
+  if (!setup.present) return;
+  if (!setup.config) {
+    report.Field("League:", "off: " + setup.problem);
+    return;
+  }
+  for (const std::string& line : league::CheckLeague(*setup.config)) report.Line(line);
+}
+
 }  // namespace
 
 CheckReport CheckSetUp(Door& door, const CommandLine& command) {
@@ -153,6 +165,7 @@ CheckReport CheckSetUp(Door& door, const CommandLine& command) {
 
   ReportCaller(s, setup, remarks, report);
   CheckLine(command, door, s, report);
+  ReportLeague(report);
   CheckGameFiles(door, setup, report);
   return report.Done();
 }

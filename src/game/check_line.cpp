@@ -32,7 +32,7 @@ std::string LineInWords(const LineSetting& line) {
     case LineSetting::Kind::None:
       return "none (no FOSSIL driver)";
     case LineSetting::Kind::NotAvailable:
-      return "not a line setting";
+      return "\"" + line.refused + "\", a bad line setting: " + line.why;
   }
   return "";
 }
@@ -98,8 +98,7 @@ void CheckCallersLine(const std::string& source, const LineSetting& line, const 
                    "line instead (stdio, fd:N, tcp:HOST:PORT or a device).",
                    exit_reason::kNoCallerLine);
   } else if (line.kind == LineSetting::Kind::NotAvailable) {
-    report.Problem(at + " is not a line setting; name stdio, fd:N, tcp:HOST:PORT (a port from 1 to 65535) "
-                        "or a device path.",
+    report.Problem(at + " is a bad line setting: " + line.why + "; name stdio, fd:N, tcp:HOST:PORT or a device path.",
                    exit_reason::kNoCallerLine);
   } else if (!LineIsThere(line)) {
     report.Problem(at + ", " + LineInWords(line) + ", cannot be opened: " + WhyNotThere(line) + ".",

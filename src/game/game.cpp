@@ -54,7 +54,8 @@ Game::Game(Door& door_in, std::vector<std::string> arguments_in, CommandLineSetu
   CheckAnsi();
   ShowTitle();
   OpenGameDataFile();
-  LoadAndCheckMonth(door, out, table, today);
+  const bool newMonth = LoadAndCheckMonth(door, out, table, today);
+  OpenLeague(newMonth);
 
   RunMenu();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "common/today.h"
 #include "dropfile/config.h"
 #include "game/game_state.h"
+#include "league/league_config.h"
 #include "scores/high_score_table.h"
 
 namespace fizz {
@@ -39,6 +41,7 @@ class Game {
   Today today;
   std::vector<std::string> arguments;
   CommandLineSetup given;  // --node and --drop-file, over the configuration's lines
+  std::optional<league::LeagueConfig> league;  // set when LEAGUE.CFG is there and reads
 
   // Entry and menu (game/entry.cpp, game/menu.cpp).
   void StampToday();
@@ -46,6 +49,15 @@ class Game {
   void CheckAnsi();
   void OpenGameDataFile();
   void RunMenu();
+
+  // The league between boards (game/league_visit.cpp): read at start-up,
+  // sending after a save that changed the table (a new month's among them),
+  // receiving at the start and before the tables are shown.
+  void OpenLeague(bool tableChanged);
+  void SendLeagueStanding();
+  void ReceiveLeague();
+  void ShowLeague();
+  void LogLeagueNotes(const std::vector<std::string>& notes);
 
   // Screens (game/screens.cpp).
   void ShowTitle();

@@ -28,8 +28,10 @@ void Game::RunMenu() {
         break;
       case '3':
         door.DoorStatusLine();
+        ReceiveLeague();
         table = LoadHighScores(out);
         ShowHighScores(door, out, table);
+        ShowLeague();
         break;
       case '4':
         return;

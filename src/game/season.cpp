@@ -81,6 +81,7 @@ void Game::PlaySeason() {
   }
 
   const bool newHighScore = RankSeason(door, out, table, state.money, today);
+  if (newHighScore) SendLeagueStanding();
   ShowTotals();
   GameOverMessage(door, out, table, newHighScore);
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "door/door.h"
+#include "door/escape_sequences.h"
 #include "game/game.h"
 #include "game/season_screen.h"
 
@@ -25,6 +26,9 @@ constexpr std::size_t kReportLineWidth = 68;
 constexpr int kCupsPerPackage = 100;
 
 constexpr std::string_view kNotEnoughMoney = "You do not have enough money";
+// The refusal covers the longest text left on its row ("You ran out of
+// supplies on Wednesday!", which the sugar prompt does not clear).
+constexpr std::size_t kRefusalPaddedTo = 48;
 constexpr std::string_view kPriceRange = "You must charge between 1 - 99 cents.";
 constexpr int kLowestPrice = 1;
 constexpr int kHighestPrice = 99;
@@ -35,20 +39,21 @@ struct PurchasePrompt {
   int input_column;
   bool clears_report_line;
   int cents_per_unit;  // the cost of one typed unit
-  std::size_t refusal_padded_to;
   std::size_t money_trailing_spaces;
 };
 
 constexpr PurchasePrompt kSugarPrompt{
-    "How much sugar do you want ($1.06 / lb.) ?", 53, 45, false, 106, 0, 2};
+    "How much sugar do you want ($1.06 / lb.) ?", 53, 45, false, 106, 2};
 constexpr PurchasePrompt kMixPrompt{
-    "How much Fizzwell Mix do you want ($0.75 / quart) ?", 67, 53, true, 75, 0, 3};
+    "How much Fizzwell Mix do you want ($0.75 / quart) ?", 67, 53, true, 75, 3};
 constexpr PurchasePrompt kCupsPrompt{
-    "How many packages of 100 cups do you want ($0.98 / package) ?", 69, 63, true, 98, 48, 2};
+    "How many packages of 100 cups do you want ($0.98 / package) ?", 69, 63, true, 98, 2};
 
 constexpr std::string_view kPricePromptText = "How much will you charge a glass (1-99) ?";
 constexpr std::size_t kPricePromptPaddedTo = 68;
 constexpr int kPriceInputColumn = 44;
+// A one-digit price covers last week's two digits.
+constexpr std::size_t kPriceFieldWidth = 2;
 
 void ClearReportLine(Game& game) { WriteAt(game, kMessagePlace, Spaces(kReportLineWidth)); }
 
@@ -65,8 +70,11 @@ int ReadNumber(Game& game, int input_column, int largest) {
   game.door.DoorGotoXY(field.row, field.column);
   int value = 0;
   std::size_t shown = 0;
+  // An arrow key or a cursor report is not typed digits.
+  EscapeSequences sequences;
   for (;;) {
     const char key = game.door.DoorGetKey();
+    if (sequences.Swallows(key)) continue;
     if (key == kEnter) return value;
     if (key == kBackspace || key == kDelete) {
       value /= 10;
@@ -109,7 +117,7 @@ void Purchase(Game& game, const PurchasePrompt& prompt, Supply& supply, Supply u
     const Cents cost = Cents{typed} * prompt.cents_per_unit;
     if (cost > game.state.money) {
       game.out.textColor = kLightRed;
-      WriteAt(game, kMessagePlace, PaddedTo(kNotEnoughMoney, prompt.refusal_padded_to));
+      WriteAt(game, kMessagePlace, PaddedTo(kNotEnoughMoney, kRefusalPaddedTo));
       supply = before;
       continue;
     }
@@ -150,7 +158,7 @@ void Game::SetPrice() {
   }
   out.textColor = kLightBlue;
   out.backColor = kLightGrey;
-  WriteAt(*this, kPricePlace, std::to_string(state.price));
+  WriteAt(*this, kPricePlace, PaddedTo(std::to_string(state.price), kPriceFieldWidth));
   out.backColor = kBlack;
 }
 

@@ -75,6 +75,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
       line.help = true;
     } else if (word == "--check") {
       line.check = true;
+    } else if (word == "--league" || word == "--league-key") {
+      if (i + 1 == argv.size()) {
+        line.error = word + " needs a file";
+        continue;
+      }
+      (word == "--league" ? line.league : line.leagueKey) = argv[++i];
     } else if (const PortOption* option = PortOptionOf(word)) {
       const std::optional<std::string> value = OptionValue(argv, i, option->name, "COMn=VALUE", line);
       if (value && !AddPortSetting(*value, option->suffix, line)) {
@@ -94,6 +100,7 @@ std::string CommandLineHelp(const std::string& program) {
   return "usage: " + program +
          " CONFIGFILE [--check] [--node N] [--drop-file PATH] [--line COMn=SPEC]...\n"
          "                [--charset COMn=SET]...\n"
+         "       " + program + " --league LEAGUE.CFG | --league-key FILE\n"
          "\n"
          "  CONFIGFILE         the configuration file (node, drop-file directory and\n"
          "                     type, bulletins)\n"
@@ -102,7 +109,7 @@ std::string CommandLineHelp(const std::string& program) {
          "                     and the type follow from the path and the file's name\n"
          "                     (any case): door.sys, door32.sys, dorinfoN.def,\n"
          "                     sfdoors.dat, curruser.bbs, callinfo.bbs, chain.txt\n"
-         "                     e.g. CONFIGFILE --node %# --drop-file %f/door.sys\n"
+         "                     e.g. all.cfg --node 3 --drop-file /bbs/node3/door32.sys\n"
          "  --line COMn=SPEC   the caller's line for port n (1..4), over FOSSIL_COMn:\n"
          "                       stdio          standard input and output (the default)\n"
          "                       fd:N           an inherited descriptor: socket, pty or tty\n"
@@ -117,6 +124,10 @@ std::string CommandLineHelp(const std::string& program) {
          "                       utf8           translated both ways, for UTF-8 terminals\n"
          "                       auto           ask the terminal (the default on a socket)\n"
          "  --check            read the set-up as a visit would, touch nothing, and report\n"
+         "  --league CONFIG    take the league packets waiting in the inbound that\n"
+         "                     CONFIG (a LEAGUE.CFG) names, in its game directory\n"
+         "  --league-key FILE  make this board's league key pair: the secret key in FILE,\n"
+         "                     and print the Member line for the other boards\n"
          "  --help             this text\n";
 }
 

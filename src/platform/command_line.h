@@ -23,6 +23,8 @@ struct CommandLine {
   std::optional<std::string> dropFile;          // --drop-file PATH: its lines 2 and 3
   bool check = false;                           // --check: read the set-up, touch nothing, report
   bool help = false;
+  std::optional<std::string> league;     // --league CONFIG: receive the league's packets and end
+  std::optional<std::string> leagueKey;  // --league-key FILE: make a key pair and end
   std::optional<std::string> error;  // what was wrong with an option
 };
 

@@ -1,4 +1,6 @@
+#include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -27,18 +29,32 @@ constexpr std::string_view kCrLf = "\r\n";
   RaiseRunTimeError(static_cast<std::int16_t>(number), where);
 }
 
-// Dollars to the nearest cent; an amount no money can be is as bad as text
-// that is no number.
-Cents ReadMoney(files::TextReader& file) {
-  const std::optional<double> dollars = file.ReadReal();
-  if (!dollars) RaiseIoError(file.Error() != 0 ? file.Error() : files::kBadNumericFormat);
-  const std::optional<Cents> money = CentsFromDollars(*dollars);
-  if (!money) RaiseIoError(files::kBadNumericFormat);
-  file.SkipLine();
-  return *money;
+constexpr std::string_view kBlanks = " \t";
+
+// Blanks and control characters around a text.
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
 }
 
-constexpr std::string_view kBlanks = " \t";
+// One money line, dollars to the nearest cent, blanks around the number
+// allowed; 0 past the end of a file cut short. Nothing for a line that is no
+// number ("abc", "", "1,50") or an amount no money can be ("1E999").
+std::optional<Cents> ReadMoney(files::TextReader& file) {
+  if (file.AtEnd()) return Cents{0};
+  const std::string line = file.ReadLine();
+  if (file.Error() != 0) RaiseIoError(file.Error());
+  const std::optional<double> dollars = files::ParseReal(Trimmed(line));
+  if (!dollars) return std::nullopt;
+  return CentsFromDollars(*dollars);
+}
+
+// The copies kept aside, first to last; none is replaced while a name is
+// free, and with all of them taken the oldest gives way.
+constexpr std::array<std::string_view, 10> kKeptAsideFiles = {
+    "!FIZZ10.BAD", "!FIZZ10.BA1", "!FIZZ10.BA2", "!FIZZ10.BA3", "!FIZZ10.BA4",
+    "!FIZZ10.BA5", "!FIZZ10.BA6", "!FIZZ10.BA7", "!FIZZ10.BA8", "!FIZZ10.BA9"};
 
 // A month text's number, 1 to 12, with blanks around it allowed, so "03",
 // " 3" and "3 " are all March; nothing for any other text.
@@ -99,7 +115,11 @@ HighScoreTable LoadHighScores(GameOutput& out) {
   OpenUnderShareCheck(out, kHighScoreFile, exit_reason::kNotAvailable,
                       [&] { return file.Open(kHighScoreFile, files::LineEnds::Any); });
   HighScoreTable read;
-  for (int i = 1; i <= kTableEntries; ++i) read.entries[i].money = ReadMoney(file);
+  for (int i = 1; i <= kTableEntries; ++i) {
+    const std::optional<Cents> money = ReadMoney(file);
+    if (!money) read.unreadableLines.push_back(i);
+    read.entries[i].money = money.value_or(0);
+  }
   // A name or date an older version wrote with a control character in it
   // would reach every screen and bulletin that shows the table.
   for (int i = 1; i <= kTableEntries; ++i) read.entries[i].name = PrintableText(file.ReadLine());
@@ -107,6 +127,7 @@ HighScoreTable LoadHighScores(GameOutput& out) {
   read.tableMonth = file.ReadLine();
   if (file.Error() != 0) RaiseIoError(file.Error());
   file.Close();
+  for (const int line : read.unreadableLines) read.entries[line] = HighScoreEntry{};
   return read;
 }
 
@@ -117,7 +138,7 @@ void SaveHighScores(GameOutput& out, const HighScoreTable& table) {
 // Another month's scores give way to this month's. A table whose month cannot
 // be read keeps what it holds and is saved whole as this month's: a new,
 // empty file, or one already kept aside.
-void CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today) {
+bool CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today) {
   const std::optional<int> month = MonthNumber(table.tableMonth);
   const bool stale = SavedAtStart(table, today);
   if (stale && month) {
@@ -125,6 +146,7 @@ void CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today)
   }
   table.tableMonth = today.month;
   if (stale) SaveHighScores(out, table);
+  return stale;
 }
 
 bool SavedAtStart(const HighScoreTable& table, const Today& today) {
@@ -134,16 +156,45 @@ bool SavedAtStart(const HighScoreTable& table, const Today& today) {
 
 bool MonthKnown(const HighScoreTable& table) { return MonthNumber(table.tableMonth).has_value(); }
 
-bool ReadWhole(const HighScoreTable& table) { return MonthKnown(table) || Empty(table); }
+bool ReadWhole(const HighScoreTable& table) {
+  return table.unreadableLines.empty() && (MonthKnown(table) || Empty(table));
+}
 
-void KeepTableAside(Door& door) {
+std::string_view KeptAsideName() {
+  std::string_view oldest = kKeptAsideFiles.front();
+  std::int64_t oldest_ns = INT64_MAX;
+  for (const std::string_view name : kKeptAsideFiles) {
+    const std::optional<std::int64_t> written = files::ModifiedNs(name);
+    if (!written) return name;
+    if (*written < oldest_ns) {
+      oldest = name;
+      oldest_ns = *written;
+    }
+  }
+  return oldest;
+}
+
+namespace {
+
+std::string WhyNotWhole(const HighScoreTable& table) {
+  if (table.unreadableLines.empty()) return "";
+  std::string lines;
+  for (const int line : table.unreadableLines) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+  return table.unreadableLines.size() == 1 ? " (line " + lines + " is not a number)"
+                                           : " (lines " + lines + " are not numbers)";
+}
+
+}  // namespace
+
+void KeepTableAside(Door& door, const HighScoreTable& table) {
+  const std::string_view kept = KeptAsideName();
   std::string content;
   int error = files::ReadWholeFile(kHighScoreFile, content);
-  if (error == 0) error = files::ReplaceFile(kKeptAsideFile, content);
+  if (error == 0) error = files::ReplaceFile(kept, content);
   if (error != 0) RaiseIoError(error);
   LogNotice(door, "High-score table kept aside",
-            std::string(kHighScoreFile) + " could not be read whole; it is kept as " +
-                std::string(kKeptAsideFile));
+            std::string(kHighScoreFile) + " could not be read whole" + WhyNotWhole(table) + "; it is kept as " +
+                std::string(kept));
 }
 
 }  // namespace fizz

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "common/money.h"
 
@@ -19,6 +20,9 @@ struct HighScoreEntry {
 struct HighScoreTable {
   std::array<HighScoreEntry, 11> entries{};  // 1..10; 0 unused
   std::string tableMonth;
+  // The money lines (1..10) a load found not to be a number; their entries
+  // are left empty.
+  std::vector<int> unreadableLines;
 };
 
 }  // namespace fizz

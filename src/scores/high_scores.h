@@ -12,10 +12,8 @@ class GameOutput;
 struct BulletinSettings;
 struct Today;
 
-// The month's table, shared by every node, and where one that cannot be read
-// whole is kept aside.
+// The month's table, shared by every node.
 constexpr std::string_view kHighScoreFile = "!FIZZ10.DAT";
-constexpr std::string_view kKeptAsideFile = "!FIZZ10.BAD";
 
 // The month's table in "!FIZZ10.DAT", shared by every node. A table that
 // cannot be read ends the visit and leaves the one given as it was.
@@ -23,7 +21,8 @@ HighScoreTable LoadHighScores(GameOutput& out);
 void SaveHighScores(GameOutput& out, const HighScoreTable& table);
 // A table from another month is emptied, saved and takes this month; one
 // whose month cannot be read is saved as this month's, its scores kept.
-void CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today);
+// True when it saved.
+bool CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today);
 // Whether that check saves the table: it is not this month's.
 bool SavedAtStart(const HighScoreTable& table, const Today& today);
 
@@ -31,12 +30,18 @@ bool SavedAtStart(const HighScoreTable& table, const Today& today);
 // are allowed, anything else leaves the month unknown.
 bool MonthKnown(const HighScoreTable& table);
 // A file that holds scores but no month line (one cut short, or a month line
-// that is blank or junk) was not read whole; an empty file, a new table, was.
+// that is blank or junk), or a money line that is not a number, was not read
+// whole; an empty file, a new table, was.
 bool ReadWhole(const HighScoreTable& table);
-// Copies "!FIZZ10.DAT" to "!FIZZ10.BAD" beside it, so the sysop can put it
-// back, and logs both names. A copy that cannot be made ends the visit with a
-// run-time error before anything replaces the file.
-void KeepTableAside(Door& door);
+// The name a table kept aside now takes: the first free one, else the oldest
+// copy's.
+std::string_view KeptAsideName();
+// Copies "!FIZZ10.DAT" beside it as "!FIZZ10.BAD", or the next free name of
+// "!FIZZ10.BA1" .. "!FIZZ10.BA9" (all taken: the oldest copy's), so the sysop
+// can put it back, and logs both names and what was wrong. A copy that cannot
+// be made ends the visit with a run-time error before anything replaces the
+// file.
+void KeepTableAside(Door& door, const HighScoreTable& table);
 
 // The ranking rule: the result goes in once, at its rank, and a result equal
 // to scores already in the table goes above them, so the newer one wins the
@@ -48,12 +53,15 @@ bool RankScore(const Door& door, HighScoreTable& table, Cents money, const Today
 void GameOverMessage(Door& door, GameOutput& out, const HighScoreTable& table, bool newHighScore);
 
 void ShowHighScores(Door& door, GameOutput& out, const HighScoreTable& table);
+// The foot of a table's screen, after its last row: the rule, the any-key
+// prompt and the key.
+void CloseTableScreen(Door& door, GameOutput& out);
 void WriteBulletins(GameOutput& out, const HighScoreTable& table, const BulletinSettings& bulletins);
 
 // The steps that touch the file, each under the table's exclusive lock so no
 // node's score is lost to another node's stale table:
-// start-up: load, then the monthly reset
-void LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const Today& today);
+// start-up: load, then the monthly reset; true when the reset saved
+bool LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const Today& today);
 // end of a season: load, rank, save if it entered; true when it did
 bool RankSeason(Door& door, GameOutput& out, HighScoreTable& table, Cents money, const Today& today);
 // quit: re-read the table instead of writing a stale one back, and write the

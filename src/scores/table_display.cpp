@@ -46,10 +46,14 @@ void ShowHighScores(Door& door, GameOutput& out, const HighScoreTable& table) {
     WriteAt(door, out, row, 31, "      $" + MoneyText(entry.money));
     WriteAt(door, out, row, 63, entry.date);
   }
+  CloseTableScreen(door, out);
+}
+
+void CloseTableScreen(Door& door, GameOutput& out) {
   out.GameWriteLn(" ");
   out.GameWriteLn(" ");
   out.textColor = kLightGreen;
-  out.GameWriteLn("  " + rule);
+  out.GameWriteLn("  " + std::string(kRuleLength, kHorizontalBar));
   // White before the key, so a message written during the wait (time up,
   // inactivity) comes out white.
   out.WriteAnyKeyPrompt();

@@ -21,21 +21,27 @@ void EndIfSignalled(Door& door, const files::ExclusiveLock& lock) {
   if (!lock.Held()) door.CheckTimers();
 }
 
-// For a step that may replace the file: what cannot be read whole is kept
-// aside first, and the visit goes on with what could be read.
-HighScoreTable LoadBeforeReplacing(Door& door, GameOutput& out) {
-  HighScoreTable table = LoadHighScores(out);
-  if (!ReadWhole(table)) KeepTableAside(door);
-  return table;
+// For a step that may replace the file, after loading it: what cannot be
+// read whole is kept aside first, and what could be read is saved in its
+// place as this month's, so the same damage is kept aside once. True when it
+// saved.
+bool KeepAsideWhatCannotBeRead(Door& door, GameOutput& out, HighScoreTable& table, const Today& today) {
+  if (ReadWhole(table)) return false;
+  KeepTableAside(door, table);
+  if (!MonthKnown(table)) table.tableMonth = today.month;
+  table.unreadableLines.clear();
+  SaveHighScores(out, table);
+  return true;
 }
 
 }  // namespace
 
-void LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const Today& today) {
+bool LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const Today& today) {
   files::ExclusiveLock lock(kTableLock);
   EndIfSignalled(door, lock);
-  table = LoadBeforeReplacing(door, out);
-  CheckTableMonth(out, table, today);
+  table = LoadHighScores(out);
+  const bool kept_aside = KeepAsideWhatCannotBeRead(door, out, table, today);
+  return CheckTableMonth(out, table, today) || kept_aside;
 }
 
 // Loading, ranking and saving under one lock: no other node can save between
@@ -43,8 +49,8 @@ void LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const
 bool RankSeason(Door& door, GameOutput& out, HighScoreTable& table, Cents money, const Today& today) {
   files::ExclusiveLock lock(kTableLock);
   EndIfSignalled(door, lock);
-  table = LoadBeforeReplacing(door, out);
-  if (!MonthKnown(table)) table.tableMonth = today.month;
+  table = LoadHighScores(out);
+  KeepAsideWhatCannotBeRead(door, out, table, today);
   const bool newHighScore = RankScore(door, table, money, today);
   if (newHighScore) SaveHighScores(out, table);
   return newHighScore;

@@ -91,17 +91,17 @@ TEST(ErrorLogWriterTest, WritesTheConsoleThenAppendsRecordsToTheLog) {
   EXPECT_EQ(dir.Read("PROG_ERR.LOG"), first + second);
 }
 
-TEST(ErrorLogWriterTest, AppendThatFailsIsARunTimeError) {
+// A log that will not take the record (here a directory in its place): the
+// record goes to standard error, and nothing ends the visit early.
+TEST(ErrorLogWriterTest, RecordTheLogWillNotTakeGoesToStandardError) {
   ScratchDir dir;
   std::filesystem::create_directory(dir.path() / "PROG_ERR.LOG");
   DoorFixture f;
-  try {
-    LogTermination(f.door, "Carrier Lost");
-    FAIL() << "the failed append went unnoticed";
-  } catch (const RunTimeError& error) {
-    EXPECT_NE(error.number, 0);
-  }
-  // The console copy went out first.
+  ::testing::internal::CaptureStderr();
+  LogTermination(f.door, "Carrier Lost");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "PROG_ERR.LOG could not be written (DOS ERROR      :File access denied); its record:\r\n" +
+                      TerminationRecord("02-26-92", "10:00:00", "01", "Carrier Lost"));
   EXPECT_NE(f.fake.view->output.find("Carrier Lost"), std::string::npos);
 }
 

@@ -280,6 +280,20 @@ TEST_F(LineInputTest, StatusLineIsRedrawnWhenTheLineIsDone) {
   EXPECT_NE(fake.ScreenRow(24).find("page two"), std::string::npos);
 }
 
+// What a caller's terminal sends for a key or as an answer is neither taken
+// into the line nor echoed, however it is cut into reads.
+TEST_F(LineInputTest, EscapeSequencesAreSwallowedWhole) {
+  for (const std::string sequence : {"\x1b[A", "\x1bOB", "\x1b[12;40R", "\x1b[1;5D", "\x1b[?1;2c"}) {
+    SCOPED_TRACE(sequence.substr(1));
+    InputFixture f;
+    f.Remote();
+    f.door.state.AcceptAllChars = true;
+    f.CallerTypes("a" + sequence + "b\r");
+    EXPECT_EQ(f.door.DoorInput("", 0, 40), "ab");
+    EXPECT_EQ(f.CallerSaw(), "ab\r\n");
+  }
+}
+
 // Every byte the caller can send, as the only character of a line, with and
 // without AcceptAllChars.
 TEST_F(LineInputTest, EveryByteIsStoredIgnoredOrActedOnByItsClass) {
@@ -298,6 +312,9 @@ TEST_F(LineInputTest, EveryByteIsStoredIgnoredOrActedOnByItsClass) {
       if (byte == 0 || byte == 3 || byte == 8 || byte == 16 || byte == 127) expected = "";
       const bool control = control_chars.find(ch) != std::string::npos || byte >= 128;
       if (!accept_all && control) expected = "";
+      if (byte == 27) expected = "";  // an ESC begins what a terminal sends for a key
+      // A control character is kept in the line but never echoed.
+      const std::string echoed = byte >= 32 ? expected : "";
 
       const std::string line = f.door.DoorInput("", 0, 40);
       if (byte == 13) {
@@ -305,7 +322,7 @@ TEST_F(LineInputTest, EveryByteIsStoredIgnoredOrActedOnByItsClass) {
         EXPECT_EQ(f.fake.fossil.ports[0].inbound.size(), 1u);
       } else {
         EXPECT_EQ(line, expected);
-        EXPECT_EQ(f.CallerSaw(), expected + "\r\n");
+        EXPECT_EQ(f.CallerSaw(), echoed + "\r\n");
       }
     }
   }

@@ -70,6 +70,14 @@ std::vector<CheckCase> CheckCases() {
        {"check.cfg"}, {{"KV_DEBUG", "ON"}}, 0,
        {"Drop file:  {dir}/node3/chain.txt (CHAIN.TXT)", "Writes:     {dir}/node3/door.sys", "Caller:     Ann Lee",
         "Time left:  45 minutes", "A visit would start."}},
+      {"LeagueConfigThatDoesNotRead",
+       [](ScratchDir& dir) {
+         Config(dir, "door.sys");
+         dir.Write("node3/DOOR.SYS", DoorSysFor("COM0:"));
+         dir.Write("LEAGUE.CFG", "League FIZZNET Fizz League\nColour red\n");
+       },
+       {"check.cfg"}, {}, 0,
+       {"League:     off: LEAGUE.CFG, line 2: unknown keyword Colour", "A visit would start."}},
       {"RemoteCallerOnTheStandardStreams",
        [](ScratchDir& dir) {
          Config(dir, "DOOR.SYS");

@@ -20,7 +20,7 @@ namespace {
 // Settings that would change how the door runs; a test names the ones it wants.
 constexpr std::string_view kDoorSettings[] = {
     "FOSSIL_COM1", "FOSSIL_COM2", "FOSSIL_COM3", "FOSSIL_COM4", "OUTBUFF",
-    "RASEM",       "KV_DEBUG",    "RA",          "QUICK",       "BBSNAME",
+    "RASEM",       "KV_DEBUG",    "RA",          "QUICK",       "BBSNAME",     "LOCAL_CONSOLE",
 };
 
 bool IsDoorSetting(std::string_view entry) {
@@ -73,6 +73,7 @@ ChildProcess::ChildProcess(const std::filesystem::path& dir,
   if (pid_ == 0) {
     dup2(streams.standard_streams >= 0 ? streams.standard_streams : to_child[0], 0);
     dup2(streams.standard_streams >= 0 ? streams.standard_streams : from_child[1], 1);
+    if (streams.standard_error >= 0) dup2(streams.standard_error, 2);
     close(to_child[0]);
     close(to_child[1]);
     close(from_child[0]);
@@ -154,6 +155,12 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout) 
   }
   if (!WIFEXITED(*status_)) return std::nullopt;
   return WEXITSTATUS(*status_);
+}
+
+bool ChildProcess::Ended() {
+  int status = 0;
+  if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+  return status_.has_value();
 }
 
 void ChildProcess::Signal(int number) {

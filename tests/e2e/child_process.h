@@ -17,10 +17,12 @@ namespace fizz::testing {
 struct ChildStreams {
   int standard_streams = -1;
   std::vector<int> inherited;
+  int standard_error = -1;  // else the test's own
 };
 
 // A program run in a directory with its standard input and output on pipes;
-// standard error stays the test's, so sanitizer reports show in the log.
+// standard error stays the test's unless given, so sanitizer reports show in
+// the log.
 // The environment is the test's own without the door's settings, plus the
 // given ones. A child still running when the object goes is killed.
 class ChildProcess {
@@ -41,6 +43,10 @@ class ChildProcess {
   // Reads all output and waits for the end; nothing when the time ran out
   // (the child is then killed) or it ended by a signal.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+
+  // True once the child has ended (it is then reaped, so signalling it can
+  // never reach another process that took its PID).
+  bool Ended();
 
   const std::string& Output() const { return output_; }
   // Takes what the child has written so far without waiting, so a child whose

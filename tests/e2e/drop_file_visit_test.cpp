@@ -127,9 +127,11 @@ TEST(Door32VisitTest, TheCallersSocketIsTheLine) {
 
   Caller caller(caller_end);
   ASSERT_TRUE(caller.WaitFor("Do you have ANSI.SYS installed [Y/N] ?", visit.Door())) << caller.Screen();
-  EXPECT_TRUE(visit.WaitFor("Do you have ANSI.SYS installed [Y/N] ?")) << "the sysop's console mirrors it";
   caller.Type("N\r");
   EXPECT_EQ(visit.Finish(), 75);
+  // The BBS's standard output is no terminal (its log, say): nothing of the
+  // screen goes there.
+  EXPECT_EQ(visit.Output(), "");
 }
 
 struct MissingCase {

@@ -4,6 +4,7 @@
 
 
 #include <chrono>
+#include <ostream>
 #include <string>
 
 #include "e2e/record_sockets.h"
@@ -21,33 +22,50 @@ int MostWrites(std::size_t bytes, Steady::duration elapsed) {
   return static_cast<int>(bytes / 4096 + elapsed / std::chrono::milliseconds(10) + 4);
 }
 
-TEST(OutputWrites, AScreenFileGoesOutInBlocksOnTheCallersLineAndTheLocalStream) {
-  GameDir game("COM1:");
+struct StreamCase {
+  const char* name;
+  std::string port;
+  DoorOnRecordSockets::Visit visit;
+
+  friend void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScreenFileWrites : public ::testing::TestWithParam<StreamCase> {};
+
+// Beside a caller on a line, the local stream (standard output, not a
+// terminal) gets nothing at all; in a local visit it is the screen.
+TEST_P(ScreenFileWrites, AScreenFileGoesOutInBlocks) {
+  const StreamCase& c = GetParam();
+  const bool local_visit = c.visit == DoorOnRecordSockets::Visit::Local;
+  GameDir game(c.port);
   game.dir.Write("!FIZZ11a.ASC", LargeScreenFile(100 * 1024, "END OF THE SCREEN FILE"));
-  DoorOnRecordSockets door(game);
+  DoorOnRecordSockets door(game, c.visit);
   ASSERT_TRUE(door.ReadPast("[Y/N]"));
-  const Received caller_before = door.caller;
-  const Received local_before = door.local;
+  Received& shown = local_visit ? door.local : door.caller;
+  const Received before = shown;
   const Steady::time_point start = Steady::now();
   door.CallerTypes("Y\r");
   ASSERT_TRUE(door.ReadPast("END OF THE SCREEN FILE"));
   const Steady::duration elapsed = door.seen_at - start;
 
-  for (const auto& [name, side, before] : {std::tuple{"caller", &door.caller, &caller_before},
-                                           std::tuple{"local", &door.local, &local_before}}) {
-    SCOPED_TRACE(name);
-    const std::size_t bytes = side->bytes.size() - before->bytes.size();
-    const int writes = side->writes - before->writes;
-    EXPECT_GE(bytes, 100u * 1024);
-    EXPECT_LE(writes, MostWrites(bytes, elapsed)) << bytes << " bytes";
+  const std::size_t bytes = shown.bytes.size() - before.bytes.size();
+  EXPECT_GE(bytes, 100u * 1024);
+  EXPECT_LE(shown.writes - before.writes, MostWrites(bytes, elapsed)) << bytes << " bytes";
+  if (!local_visit) {
+    EXPECT_EQ(door.local.bytes, "");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Streams, ScreenFileWrites,
+                         ::testing::Values(StreamCase{"CallersLine", "COM1:", DoorOnRecordSockets::Visit::CallerOnALine},
+                                           StreamCase{"LocalStream", "COM0:", DoorOnRecordSockets::Visit::Local}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A paste at a purchase prompt: the field refuses every key but its digits,
 // each with a bell, and the bells go out in blocks, not one write per key.
 TEST(OutputWrites, APasteAtAPromptRingsABellPerRefusedKeyInFewWrites) {
   GameDir game("COM1:");
-  DoorOnRecordSockets door(game);
+  DoorOnRecordSockets door(game, DoorOnRecordSockets::Visit::CallerOnALine);
   ASSERT_TRUE(door.ReadPast("[Y/N]"));
   door.CallerTypes("Y\r");
   ASSERT_TRUE(door.ReadPast("] to continue.."));

@@ -30,7 +30,7 @@ void ReadRecord(int fd, Received& into, int timeout_ms) {
 
 }  // namespace
 
-DoorOnRecordSockets::DoorOnRecordSockets(const GameDir& game) {
+DoorOnRecordSockets::DoorOnRecordSockets(const GameDir& game, Visit visit) : visit_(visit) {
   int caller[2];
   int local[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, caller) != 0 || socketpair(AF_UNIX, SOCK_SEQPACKET, 0, local) != 0) {
@@ -41,7 +41,7 @@ DoorOnRecordSockets::DoorOnRecordSockets(const GameDir& game) {
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
     const int null_fd = open("/dev/null", O_RDONLY);
-    dup2(null_fd, 0);
+    dup2(visit == Visit::Local ? local[1] : null_fd, 0);
     dup2(local[1], 1);
     dup2(caller[1], 3);
     setenv("FOSSIL_COM1", "fd:3", 1);
@@ -70,7 +70,8 @@ void DoorOnRecordSockets::ReadBoth(int caller_timeout_ms) {
 
 bool DoorOnRecordSockets::ReadPast(const std::string& text) {
   const Steady::time_point deadline = Steady::now() + std::chrono::seconds(15);
-  while (caller.bytes.find(text) == std::string::npos || local.bytes.find(text) == std::string::npos) {
+  const Received& shown = visit_ == Visit::Local ? local : caller;
+  while (shown.bytes.find(text) == std::string::npos) {
     if (Steady::now() > deadline) return false;
     ReadBoth(10);
   }
@@ -87,12 +88,13 @@ void DoorOnRecordSockets::ReadUntilQuiet() {
   }
 }
 
-// One record per key, as a caller types them; a read of fewer bytes than a
+// One record per key, as a caller (or the sysop) types them; a read of fewer bytes than a
 // record would lose the rest of it. While the line is full, what the door
 // sends meanwhile is read.
 void DoorOnRecordSockets::CallerTypes(std::string_view keys) {
+  const int keys_fd = visit_ == Visit::Local ? local_fd_ : caller_fd_;
   for (const char key : keys) {
-    while (send(caller_fd_, &key, 1, MSG_DONTWAIT) != 1) {
+    while (send(keys_fd, &key, 1, MSG_DONTWAIT) != 1) {
       if (errno != EAGAIN && errno != EWOULDBLOCK) throw std::runtime_error("send failed");
       ReadBoth(1);
     }

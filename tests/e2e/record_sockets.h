@@ -13,18 +13,21 @@ struct Received {
   int writes = 0;
 };
 
-// The door with a caller on COM1 (fd:3) and its local output stream on
-// standard output, both sockets that keep each write as one record, so the
-// door's write calls can be counted as they are read. The local keyboard
-// gets nothing.
+// The door with its local output stream on standard output and, for a game
+// directory whose DOOR.SYS is on COM1, a caller on COM1 (fd:3), both sockets
+// that keep each write as one record, so the door's write calls can be
+// counted as they are read. The keys are the caller's; in a local visit
+// (COM0) they are the local keyboard's, on standard input.
 class DoorOnRecordSockets {
  public:
-  explicit DoorOnRecordSockets(const GameDir& game);
+  enum class Visit { CallerOnALine, Local };
+  DoorOnRecordSockets(const GameDir& game, Visit visit);
   ~DoorOnRecordSockets();
   DoorOnRecordSockets(const DoorOnRecordSockets&) = delete;
   DoorOnRecordSockets& operator=(const DoorOnRecordSockets&) = delete;
 
-  // Reads both sides until both have seen text and then 300 ms have passed
+  // Reads both sides until the one the visit is on (the caller's, or the
+  // local stream in a local visit) has seen text and then 300 ms have passed
   // with nothing new; false after 15 s.
   bool ReadPast(const std::string& text);
   // Reads both sides until 300 ms pass with nothing new.
@@ -40,6 +43,7 @@ class DoorOnRecordSockets {
   // A record from each side, waiting for the caller's up to the given time.
   void ReadBoth(int caller_timeout_ms);
 
+  Visit visit_;
   int pid_ = -1;
   int caller_fd_ = -1;
   int local_fd_ = -1;

@@ -30,11 +30,7 @@ std::string MoneyOnTheGameScreen(const Visit& visit) {
 TEST(SeasonVisitTest, PlaysFourWeeksRanksTheScoreAndPublishesIt) {
   GameDir game;
   Visit visit(game, {"fizzwell.cfg"});
-  ASSERT_TRUE(visit.WaitFor("Do you have ANSI.SYS installed")) << visit.Screen();
-  visit.Keys("Y\r");
-  ASSERT_TRUE(visit.WaitFor("Press [ANY KEY] to continue..")) << visit.Screen();
-  visit.Keys(" ");
-  ASSERT_TRUE(visit.WaitFor("Your choice:")) << visit.Screen();
+  ASSERT_TRUE(visit.ToTheMenu()) << visit.Screen();
   visit.Keys("1");
 
   // Week 1 buys enough for ten glasses (1 lb, 1 quart, 100 cups: $2.79) at

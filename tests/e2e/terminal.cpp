@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace fizz::testing {
@@ -43,10 +44,10 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
-Terminal::Terminal(const std::filesystem::path& dir, const std::string& command)
+Terminal::Terminal(const std::filesystem::path& dir, const std::string& command, int columns, int rows)
     : socket_((dir / "tmux.sock").string()) {
-  Tmux("-f /dev/null new-session -d -x 80 -y 25 -c " + Quote(dir.string()) + " " + Quote(command) +
-       " \\; set-option -g remain-on-exit on");
+  Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -c " +
+       Quote(dir.string()) + " " + Quote(command) + " \\; set-option -g remain-on-exit on");
 }
 
 Terminal::~Terminal() { Tmux("kill-server"); }
@@ -87,6 +88,10 @@ bool Terminal::WaitForExit() {
 }
 
 void Terminal::Keys(const std::string& keys) { Tmux("send-keys -t 0 " + keys); }
+
+void Terminal::Resize(int columns, int rows) {
+  Tmux("resize-window -t 0 -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
 
 std::string Terminal::Tmux(const std::string& arguments) {
   return Run("tmux -S " + Quote(socket_) + " " + arguments + " 2>/dev/null");

@@ -9,13 +9,13 @@ namespace fizz::testing {
 // Single-quoted for sh.
 std::string Quote(const std::string& text);
 
-// A tmux server of our own with one 80x25 window running a command, as a
+// A tmux server of our own with one window (80x25 unless given) running a command, as a
 // sysop runs the door at a console. The server's socket lives in the given
 // directory, so nothing is left behind; the pane stays after the command ends
 // so its last screen can be read.
 class Terminal {
  public:
-  Terminal(const std::filesystem::path& dir, const std::string& command);
+  Terminal(const std::filesystem::path& dir, const std::string& command, int columns = 80, int rows = 25);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -27,6 +27,7 @@ class Terminal {
   bool WaitUntilBlank(int row);
   bool WaitForExit();
   void Keys(const std::string& keys);  // tmux send-keys names
+  void Resize(int columns, int rows);  // as a sysop drags the window
 
  private:
   std::string Tmux(const std::string& arguments);

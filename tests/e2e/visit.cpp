@@ -29,6 +29,14 @@ bool Visit::WaitForRow(int row, const std::string& text) {
   return WaitUntil([&] { return RowShows(row, text); });
 }
 
+bool Visit::ToTheMenu() {
+  if (!WaitFor("Do you have ANSI.SYS installed")) return false;
+  Keys("Y\r");
+  if (!WaitFor("Press [ANY KEY] to continue..")) return false;
+  Keys(" ");
+  return WaitFor("Your choice:");
+}
+
 void Visit::ReadUntilQuiet(std::chrono::milliseconds quiet) {
   std::size_t before = 0;
   do {
@@ -66,6 +74,19 @@ bool SeasonPlayer::Answer(const std::string& prompt, const std::string& keys) {
   }
   visit_.Keys(keys);
   return true;
+}
+
+bool SeasonPlayer::PlayTenGlasses() {
+  for (int week = 1; week <= 4; ++week) {
+    const std::string buy = week == 1 ? "1\r" : "\r";
+    if (!Answer("How much sugar do you want ($1.06 / lb.) ?", buy) ||
+        !Answer("How much Fizzwell Mix do you want ($0.75 / quart) ?", buy) ||
+        !Answer("How many packages of 100 cups do you want ($0.98 / package) ?", buy) ||
+        !Answer("How much will you charge a glass (1-99) ?", "50\r")) {
+      return false;
+    }
+  }
+  return visit_.WaitForRow(21, "Would you like to see the High Scores Table ? ");
 }
 
 bool SeasonPlayer::NewsShown() const { return visit_.RowShows(kNewsPromptRow, "Press [ANY KEY] to continue.."); }

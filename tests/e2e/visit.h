@@ -31,6 +31,9 @@ class Visit {
   bool WaitUntil(const std::function<bool()>& condition);
   bool WaitFor(const std::string& text);
   bool WaitForRow(int row, const std::string& text);
+  // Answers the ANSI question with Y and the title with a key, and waits for
+  // the menu's prompt.
+  bool ToTheMenu();
   // Reads until the door has sent nothing for the given time.
   void ReadUntilQuiet(std::chrono::milliseconds quiet);
 
@@ -58,6 +61,9 @@ class SeasonPlayer {
  public:
   explicit SeasonPlayer(Visit& visit) : visit_(visit) {}
   bool Answer(const std::string& prompt, const std::string& keys);
+  // From the first week's sugar to the game-end message: ten glasses bought
+  // in the first week and sold at 50 cents, nothing bought after.
+  bool PlayTenGlasses();
   int News() const { return news_; }
 
  private:

@@ -81,8 +81,9 @@ std::vector<EndCase> EndCases() {
        "Y\r ", {}, 2, {},
        {"Run-time error occurred", "Node : 1", "Exitcode = 2", "DOS ERROR      :File not found",
         "Address of error:", "  Segment: " + HexWord(SourceFileNumber("game/entry.cpp"))}},
+      // Beside a caller on a line, standard output (not a terminal) shows nothing.
       {"NoFossilDriver", [](ScratchDir& dir) { dir.Write("DOOR.SYS", DoorSys("COM1:")); }, kConfig,
-       "", {{"FOSSIL_COM1", "none"}}, 11, {"WARNING!  Fossil not detected!"},
+       "", {{"FOSSIL_COM1", "none"}}, 11, {},
        {"Program Termination", "Node : 1", "No Caller Line"}},
       // Files and directories a visit needs that are not there.
       {"MissingConfigFile", nullptr, {"nowhere.cfg"}, "", {}, 10,

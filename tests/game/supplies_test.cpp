@@ -70,6 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         PurchaseCase{"EnterAloneMixWithNoMoney", kMix, "\r", 0, 0, 0, 0, false, 0},
         PurchaseCase{"EnterAloneCupsWithNoMoney", kCups, "\r", 0, 0, 0, 0, false, 0},
         PurchaseCase{"OtherKeysRingAndAreIgnored", kSugar, "2x\r", 1000, 0, 2, 788, false, 1},
+        // Neither rings nor types its digits: a cursor report would be 1240.
+        PurchaseCase{"ArrowKeysAndCursorReportsAreNoKeys", kSugar, "\x1b[A2\x1b[12;40R\x1bOB\r", 1000, 0, 2, 788,
+                     false, 0},
         // 0.1 + 0.2 does not survive adding and taking back 30 in floating point.
         PurchaseCase{"RefusalRestoresTheSupplyExactly", kSugar, "30\r\r", 1000, 0.1 + 0.2, 0.1 + 0.2,
                      1000, true, 0},

@@ -35,8 +35,8 @@ struct Layer {
 constexpr Layer kLayers[] = {
     {"platform/os", 0}, {"platform/console", 1}, {"platform/line", 1}, {"platform/fossil", 2},
     {"platform", 3},    {"door", 4},             {"dropfile/read", 4}, {"common", 5},
-    {"dropfile", 6},    {"exit", 6},             {"scores", 6},        {"game", 7},
-    {"main", 8},
+    {"dropfile", 6},    {"exit", 6},             {"scores", 6},        {"league", 7},
+    {"game", 8},        {"main", 9},
 };
 
 // Lower layers a layer may not use all the same: the driver stands on the
@@ -158,6 +158,10 @@ TEST(IncludeOrderTest, EachLayerUsesOnlyItsOwnAndTheLowerOnes) {
       {"fuzz/door_sys.cpp", "src/game/game.h", true},
       {"tests/game/entry_test.cpp", "tests/e2e/visit.h", false},
       {"src/game/game.cpp", "tools/pictures.cpp", false},
+      {"src/league/packet.cpp", "src/scores/high_score_table.h", true},
+      {"src/league/packet.cpp", "src/game/game.h", false},
+      {"src/scores/ranking.cpp", "src/league/packet.h", false},
+      {"src/game/menu.cpp", "src/league/league.h", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MayInclude(c.file, c.header), c.allowed) << c.file << " -> " << c.header;
@@ -334,7 +338,7 @@ void ExpectNoLineUnderSrcMatches(const std::regex& pattern, const std::function<
 // on its interfaces, so the tests can give them fakes.
 TEST(IncludeOrderTest, OnlyThePlatformIncludesSystemHeaders) {
   static const std::regex kSystemHeader(
-      R"re(^\s*#\s*include\s*<(unistd\.h|fcntl\.h|poll\.h|termios\.h|pty\.h|dirent\.h|netdb\.h|signal\.h|csignal|pthread\.h|libtelnet\.h|(n?curses|ncursesw/).*|(sys|arpa|netinet)/.*)>)re");
+      R"re(^\s*#\s*include\s*<(unistd\.h|fcntl\.h|poll\.h|termios\.h|pty\.h|dirent\.h|netdb\.h|signal\.h|csignal|pthread\.h|libtelnet\.h|sodium\.h|(n?curses|ncursesw/).*|(sys|arpa|netinet)/.*)>)re");
   ExpectNoLineUnderSrcMatches(kSystemHeader, [](const std::string& file) { return file.starts_with("src/platform/"); });
 }
 

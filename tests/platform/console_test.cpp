@@ -147,7 +147,7 @@ TEST_F(LocalConsoleTest, TextAttributeLeavesTheColoursOfTheOutputStreamAlone) {
 }
 
 TEST_F(LocalConsoleTest, ConsoleWithItsOwnDevicesIgnoresSettle) {
-  console.Settle(true);
+  console.Settle(ConsoleRole::Off);
   console.Write("x");
   EXPECT_EQ(view->output, "x");
 }
@@ -324,7 +324,7 @@ TEST_F(StandardStreamsTest, SettledOnThePipesReplaysAndReadsRawKeys) {
     auto console = MakeLocalConsole();
     console->Write("before ");
     EXPECT_FALSE(console->KeyPressed());
-    console->Settle(false);
+    console->Settle(ConsoleRole::LocalVisit);
     console->Write("after");
     console->Present();
     while (console->KeyPressed()) keys.push_back(static_cast<char>(console->ReadKey()));
@@ -341,7 +341,7 @@ TEST_F(StandardStreamsTest, CallerOnTheStandardStreamsGetsNoLocalConsole) {
   {
     auto console = MakeLocalConsole();
     console->Write("kept\r\n");
-    console->Settle(true);
+    console->Settle(ConsoleRole::Off);
     console->Write("more");
     console->Present();
     key_pressed = console->KeyPressed();
@@ -351,6 +351,25 @@ TEST_F(StandardStreamsTest, CallerOnTheStandardStreamsGetsNoLocalConsole) {
   EXPECT_EQ(Written(), "");
   EXPECT_FALSE(key_pressed);
   EXPECT_EQ(wait_handle, -1);
+}
+
+// Beside a caller on a line, a standard output that is not a terminal (a
+// BBS's log, say) is the sysop's screen no more than a pipe is: nothing goes
+// there, and keys still come raw from standard input.
+TEST_F(StandardStreamsTest, BesideACallerNothingIsWrittenOffATerminal) {
+  OutputToPipe();
+  Type("k");
+  std::string keys;
+  {
+    auto console = MakeLocalConsole();
+    console->Write("kept ");
+    console->Settle(ConsoleRole::BesideTheCaller);
+    console->Write("more");
+    console->PresentNow();
+    while (console->KeyPressed()) keys.push_back(static_cast<char>(console->ReadKey()));
+  }
+  EXPECT_EQ(Written(), "");
+  EXPECT_EQ(keys, "k");
 }
 
 TEST_F(StandardStreamsTest, UnsettledConsoleOnATerminalLeavesTheScreenAsText) {
@@ -440,7 +459,7 @@ TEST_F(SysopTerminalTest, WithKeysOnAPipeOnlyCellsReachTheTerminal) {
   ASSERT_EQ(write(keys.fds[1], "k", 1), 1);
   Run(keys.fds[0], [] {
     auto console = MakeLocalConsole();
-    console->Settle(false);
+    console->Settle(ConsoleRole::BesideTheCaller);
     console->Write("\x1b]2;evil\x07" "caller");  // an echo of what a caller typed
     console->Present();
     if (!console->KeyPressed() || console->ReadKey() != 'k') return 2;
@@ -452,6 +471,24 @@ TEST_F(SysopTerminalTest, WithKeysOnAPipeOnlyCellsReachTheTerminal) {
   EXPECT_EQ(shown_.find("\x1b]2;"), std::string::npos);
 }
 
+// A terminal with no terminal description curses can use (TERM=pc3, a BBS's
+// default) is given the stream itself, its own sequences and all.
+TEST_F(SysopTerminalTest, ATerminalCursesCannotDriveGetsThePlainStream) {
+  Pipe keys;
+  Run(keys.fds[0], [] {
+    setenv("TERM", "pc3", 1);
+    auto console = MakeLocalConsole();
+    console->Write("before ");
+    console->Settle(ConsoleRole::BesideTheCaller);
+    console->Write("\x1b[1;31mafter");
+    console->PresentNow();
+    return 0;
+  });
+  ReadUntilQuiet();
+  EXPECT_EQ(ExitCode(), 0);
+  EXPECT_NE(shown_.find("before \x1b[1;31mafter"), std::string::npos) << shown_;
+}
+
 // After the sysop's terminal hangs up, the keyboard is at its end instead of
 // being ready to read nothing for ever.
 TEST_F(SysopTerminalTest, AHungUpTerminalEndsTheKeyboard) {
@@ -460,7 +497,7 @@ TEST_F(SysopTerminalTest, AHungUpTerminalEndsTheKeyboard) {
   const int ready_fd = ready.fds[1];
   Run(terminal, [ready_fd] {
     auto console = MakeLocalConsole();
-    console->Settle(false);
+    console->Settle(ConsoleRole::BesideTheCaller);
     console->Present();
     if (console->WaitHandle() != 0) return 2;
     if (write(ready_fd, "r", 1) != 1) return 3;

@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -308,7 +310,69 @@ TEST(AppendToFile, CreatesThenAppends) {
   EXPECT_EQ(scratch.Read("PROG_ERR.LOG"), "first\r\nsecond\r\n");
   EXPECT_EQ(NamesIn(scratch.path()), std::vector<std::string>{"PROG_ERR.LOG"});
   EXPECT_EQ(AppendToFile("nodir\\x.log", "x"), kPathNotFound);
-  EXPECT_EQ(AppendToFile("/dev/full", "x"), kDiskWriteError);
+  EXPECT_EQ(AppendToFile("/dev/full", "x"), kAccessDenied);  // a device is not a log
+}
+
+// What may stand where a log or the lock should be in a shared game
+// directory; none is written or locked through.
+struct NotAFileCase {
+  const char* name;
+  void (*arrange)(const fs::path& where, const fs::path& elsewhere);
+
+  friend void PrintTo(const NotAFileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SharedFileRefuses : public ::testing::TestWithParam<NotAFileCase> {};
+
+TEST_P(SharedFileRefuses, NeitherTheLogNorTheLockGoesThroughIt) {
+  ScratchDir scratch;
+  const fs::path elsewhere = scratch.path() / "elsewhere";
+  fs::create_directory(elsewhere);
+  GetParam().arrange(scratch.path() / "PROG_ERR.LOG", elsewhere);
+  GetParam().arrange(scratch.path() / "!FIZZ10.LCK", elsewhere);
+  const std::vector<std::string> before = NamesIn(elsewhere);
+
+  EXPECT_EQ(AppendToFile("PROG_ERR.LOG", "record\r\n"), kAccessDenied);
+  {
+    ExclusiveLock lock("!FIZZ10.LCK");
+    EXPECT_FALSE(lock.Held());
+  }
+  EXPECT_EQ(NamesIn(elsewhere), before);
+  for (const std::string& name : before) EXPECT_EQ(scratch.Read("elsewhere/" + name), "") << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shared, SharedFileRefuses,
+    ::testing::Values(
+        NotAFileCase{"LinkToAFile",
+                     [](const fs::path& where, const fs::path& elsewhere) {
+                       const fs::path target = elsewhere / where.filename();
+                       std::FILE* made = std::fopen(target.c_str(), "w");
+                       std::fclose(made);
+                       fs::create_symlink(target, where);
+                     }},
+        NotAFileCase{"LinkToNothing",
+                     [](const fs::path& where, const fs::path& elsewhere) {
+                       fs::create_symlink(elsewhere / where.filename(), where);
+                     }},
+        NotAFileCase{"Fifo", [](const fs::path& where, const fs::path&) { mkfifo(where.c_str(), 0666); }},
+        NotAFileCase{"Directory", [](const fs::path& where, const fs::path&) { fs::create_directory(where); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Nodes running as different users share a group: what one makes in a
+// group-writable directory the others may write, whatever the umask.
+TEST(AppendToFile, MakesTheLogAndTheLockGroupWritableInAGroupWritableDirectory) {
+  ScratchDir scratch;
+  ASSERT_EQ(mkdir("shared", 02775), 0);
+  ASSERT_EQ(chmod("shared", 02775), 0);
+  const mode_t umask_before = umask(022);
+  EXPECT_EQ(AppendToFile("shared/PROG_ERR.LOG", "x"), 0);
+  { ExclusiveLock lock("shared/!FIZZ10.LCK"); }
+  EXPECT_EQ(AppendToFile("PRIVATE.LOG", "x"), 0);
+  umask(umask_before);
+  EXPECT_EQ(ModeOf("shared/PROG_ERR.LOG"), 0664u);
+  EXPECT_EQ(ModeOf("shared/!FIZZ10.LCK"), 0664u);
+  EXPECT_EQ(ModeOf("PRIVATE.LOG") & 0020u, 0u) << "the scratch directory is not group-writable";
 }
 
 TEST(ReplaceFile, ReplacesTheContentAndKeepsThePermissions) {
@@ -482,6 +546,63 @@ TEST(ExclusiveLock, IsNotHeldWhenTheLockFileCannotBeMade) {
   ScratchDir scratch;
   ExclusiveLock lock("nodir\\table.lck");
   EXPECT_FALSE(lock.Held());
+}
+
+}  // namespace
+}  // namespace fizz::files
+
+namespace fizz::files {
+namespace {
+
+TEST(NewFileTest, IsMadeOnceWithItsPermissionsAndNeverOverAnother) {
+  ScratchDir dir;
+  EXPECT_EQ(CreateNewFile("secret.key", "seed\n", 0600), 0);
+  EXPECT_EQ(ModeOf("secret.key") & 0077, 0u);
+  EXPECT_EQ(CreateNewFile("secret.key", "other\n", 0600), kFileExists);
+  EXPECT_EQ(dir.Read("secret.key"), "seed\n");
+  EXPECT_EQ(CreateNewFile("no/such/dir/file", "", 0600), kPathNotFound);
+  EXPECT_EQ(RemoveFile("secret.key"), 0);
+  EXPECT_EQ(RemoveFile("secret.key"), kFileNotFound);
+}
+
+TEST(DirectoryTest, ListsOrdinaryFilesInOrderAndMakesMissingDirectories) {
+  ScratchDir dir;
+  EXPECT_EQ(MakeDirectories("league/spool/1.1.2.0"), 0);
+  EXPECT_TRUE(DirectoryUsable("league/spool/1.1.2.0"));
+  EXPECT_FALSE(DirectoryUsable("league/nothing"));
+  dir.Write("league/b.FZL", "");
+  dir.Write("league/a.FZL", "");
+  EXPECT_EQ(FileNames("league"), (std::vector<std::string>{"a.FZL", "b.FZL"}));
+  EXPECT_TRUE(FileNames("nothing").empty());
+  dir.Write("plain", "");
+  EXPECT_NE(MakeDirectories("plain/below"), 0);
+}
+
+// The bad packets' folder may be on another file system than the mailer's
+// inbound: the move is a copy and a removal there.
+TEST(MoveFileTest, MovesWithinAndAcrossFileSystems) {
+  ScratchDir dir;
+  dir.Write("one", "first");
+  EXPECT_EQ(MoveFile("one", "two"), 0);
+  EXPECT_FALSE(dir.Exists("one"));
+  EXPECT_EQ(dir.Read("two"), "first");
+
+  const fs::path shm = "/dev/shm";
+  struct stat here {};
+  struct stat there {};
+  if (stat(dir.path().c_str(), &here) != 0 || stat(shm.c_str(), &there) != 0 || here.st_dev == there.st_dev) {
+    GTEST_SKIP() << "no second file system at " << shm;
+  }
+  const fs::path target = shm / ("fizz-move-" + std::to_string(getpid()));
+  EXPECT_EQ(MoveFile("two", target.string()), 0);
+  EXPECT_FALSE(dir.Exists("two"));
+  std::string moved;
+  EXPECT_EQ(ReadWholeFile(target.string(), moved), 0);
+  EXPECT_EQ(moved, "first");
+  dir.Write("three", "again");
+  EXPECT_NE(MoveFile("three", target.string()), 0);  // never over a file there
+  EXPECT_TRUE(dir.Exists("three"));
+  fs::remove(target);
 }
 
 }  // namespace

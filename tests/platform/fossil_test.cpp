@@ -295,14 +295,21 @@ TEST_F(VirtualFossilTest, AReceiveThatMustWaitSendsWhatIsBufferedFirst) {
   caller.join();
 }
 
-TEST_F(VirtualFossilTest, CarrierDropsWhenTheCallerGoesButTheirLastKeysStay) {
+// The keys a caller typed before going are read before the carrier goes,
+// which it does at the first wait after the last of them.
+TEST_F(VirtualFossilTest, CarrierGoesAtTheFirstWaitAfterTheKeysTheCallerTypedBeforeGoing) {
   Open();
-  ASSERT_EQ(write(peer_, "q", 1), 1);
+  ASSERT_EQ(write(peer_, "qr", 2), 2);
   ClosePeer();
   FossilRegisters status = Status();
   EXPECT_TRUE(status.ah() & kDataReady);
-  EXPECT_FALSE(status.al() & kCarrier);
+  EXPECT_TRUE(status.al() & kCarrier);
+  EXPECT_EQ(Driver().WaitHandle(), -1);  // the line has nothing more to wait for
   EXPECT_EQ(Call(Driver(), 0x02, 0, kPort).al(), 'q');
+  EXPECT_TRUE(Status().al() & kCarrier);
+  EXPECT_EQ(Call(Driver(), 0x02, 0, kPort).al(), 'r');
+  EXPECT_TRUE(Status().al() & kCarrier);  // the answer to the last key still goes out
+  EXPECT_TRUE(Driver().BeforeWait());
   status = Status();
   EXPECT_FALSE(status.ah() & kDataReady);
   EXPECT_FALSE(status.al() & kCarrier);

@@ -95,6 +95,20 @@ TEST(ProcessSignals, AnEndSignalIsRememberedAfterTheHandlersGo) {
   });
 }
 
+// The program's own: once the door is done, an end signal waits, blocked,
+// for the process to exit instead of killing it.
+TEST(ProcessSignals, TheProgramsOwnBlocksTheEndSignalsUntilExit) {
+  for (const int number : {SIGHUP, SIGTERM, SIGINT}) {
+    SCOPED_TRACE(number);
+    testing::InChildProcess([number] {
+      { ProcessSignals signals(ProcessSignals::AtEnd::BlockUntilExit); }
+      EXPECT_EQ(HandlerOf(number), SIG_DFL);
+      raise(number);  // would end the child by the signal
+      EXPECT_FALSE(EndSignalArrived());
+    });
+  }
+}
+
 // Either would end the door without its exit steps: a broken pipe is carrier
 // lost, a write past the file-size limit a disk-write error.
 TEST(ProcessSignals, IgnoresBrokenPipesAndFileSizeLimitsAndGivesTheOldHandlersBack) {

@@ -67,7 +67,7 @@ TEST(CrashTest, SavesKilledAtRandomPointsLeaveAWholeTableAFreeLockAndNoPileOfTem
   constexpr int kTrials = 300;
   constexpr int kNodes = 4;
   ScoresFixture f;
-  SaveHighScores(f.out, HighScoreTable{.entries = {}, .tableMonth = "2"});
+  SaveHighScores(f.out, HighScoreTable{.entries = {}, .tableMonth = "2", .unreadableLines = {}});
   std::mt19937 random(20261224);
   std::uniform_int_distribution<int> moment_us(0, 3000);
 

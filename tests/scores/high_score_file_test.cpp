@@ -104,22 +104,27 @@ INSTANTIATE_TEST_SUITE_P(
         OddFileCase{"CtrlZEndsTheFile", "150\r\n\x1a" "99\r\n", 15000, 0, "", ""},
         OddFileCase{"CarriageReturnLineEnds", "1\r2\r3\r4\r5\r6\r7\r8\r9\r10\rJane\r", 100,
                     200, "Jane", ""},
-        // A number skips blank lines before it, so the lines after it move up.
         OddFileCase{"ControlCharactersInANameAreDropped",
                     TableFile({"150"}, {"Jane\x1B[2J\x1B[5;1H Doe"}, "2"), 15000, 0, "Jane[2J[5;1H Doe",
                     "2"},
-        OddFileCase{"BlankLinesBeforeANumber", "\r\n\r\n150\r\n7\r\n", 15000, 700, "", ""}),
+        OddFileCase{"BlanksAroundANumber", " 150 \r\n\t7\r\n", 15000, 700, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(HighScoreFileTest, BadMoneyLineIsRunTimeError106AndChangesNothing) {
+// A money line that is not a number leaves its entry empty and the others
+// read, each line where it is in the file.
+TEST(HighScoreFileTest, MoneyLinesThatAreNoNumberAreNamedAndTheirEntriesLeftEmpty) {
   ScoresFixture f;
-  const std::string content = TableFile({"150", "lots"}, {"Jane Doe", "Bob"}, "2");
-  f.dir.Write("!FIZZ10.DAT", content);
-  f.table.entries[1] = {"Before", 500, "02-01-92"};
+  f.dir.Write("!FIZZ10.DAT", TableFile({"150", "lots", "", "12.5", "1E999", "1,50"}, {"A", "B", "C", "D", "E", "F"}, "2"));
 
-  EXPECT_EQ(RunTimeErrorOf([&] { f.table = LoadHighScores(f.out); }), 106);
-  EXPECT_EQ(f.table.entries[1].name, "Before");
-  EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), content);
+  f.table = LoadHighScores(f.out);
+
+  EXPECT_EQ(f.table.unreadableLines, (std::vector<int>{2, 3, 5, 6}));
+  const auto& e = f.table.entries;
+  EXPECT_EQ(e[1].name, "A");
+  EXPECT_EQ(e[4].name, "D");
+  EXPECT_EQ(e[4].money, 1250);
+  for (const int i : {2, 3, 5, 6}) EXPECT_EQ(e[i].name, "") << i;
+  EXPECT_EQ(f.table.tableMonth, "2");
 }
 
 TEST(HighScoreFileTest, MissingFileShowsTheSharingMessageAndEndsWithReason12) {
@@ -167,7 +172,7 @@ TEST_P(TableShapeTest, StartUpKeepsEveryScoreItCanRead) {
   f.today.month = c.today;
   f.dir.Write("!FIZZ10.DAT", c.content);
 
-  LoadAndCheckMonth(f.door, f.out, f.table, f.today);
+  EXPECT_EQ(LoadAndCheckMonth(f.door, f.out, f.table, f.today), c.saved) << "says whether it saved";
 
   EXPECT_EQ(f.table.tableMonth, c.today);
   EXPECT_EQ(f.table.entries[1].name, c.first_name_after);
@@ -179,7 +184,7 @@ TEST_P(TableShapeTest, StartUpKeepsEveryScoreItCanRead) {
     EXPECT_EQ(f.dir.Read("!FIZZ10.BAD"), c.content);
     const std::string log = f.dir.Read("PROG_ERR.LOG");
     EXPECT_NE(log.find("\r\nHigh-score table kept aside\r\nNode : 1\r\n"
-                       "!FIZZ10.DAT could not be read whole; it is kept as !FIZZ10.BAD\r\n"),
+                       "!FIZZ10.DAT could not be read whole"),
               std::string::npos)
         << log;
   }
@@ -211,14 +216,38 @@ INSTANTIATE_TEST_SUITE_P(
         TableShapeCase{"CutInTheNames", FirstLines(kJanesTable, 11), "3", "Jane Doe", 15000, true,
                        true},
         TableShapeCase{"CutInTheMoneyLines", FirstLines(kJanesTable, 2), "3", "", 15000, true,
-                       true}),
+                       true},
+        TableShapeCase{"MoneyLineNotANumber", TableFile({"150", "abc"}, {"Jane Doe", "Bob"}, "3"), "3",
+                       "Jane Doe", 15000, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each damaged table takes the next free name; with all ten taken, the
+// oldest copy gives way, then the next oldest.
+TEST(HighScoreFileTest, KeptAsideCopiesAreNeverReplacedWhileANameIsFree) {
+  ScoresFixture f;
+  const std::vector<std::string> names = {"!FIZZ10.BAD", "!FIZZ10.BA1", "!FIZZ10.BA2", "!FIZZ10.BA3",
+                                          "!FIZZ10.BA4", "!FIZZ10.BA5", "!FIZZ10.BA6", "!FIZZ10.BA7",
+                                          "!FIZZ10.BA8", "!FIZZ10.BA9", "!FIZZ10.BAD", "!FIZZ10.BA1"};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string damaged = TableFile({"150", "bad " + std::to_string(i)}, {"Jane Doe"}, "3");
+    f.dir.Write("!FIZZ10.DAT", damaged);
+    LoadAndCheckMonth(f.door, f.out, f.table, f.today);
+    EXPECT_EQ(f.dir.Read(names[i]), damaged) << i;
+    if (i + 1 < names.size()) {
+      EXPECT_FALSE(f.dir.Exists(i < 9 ? names[i + 1] : "!FIZZ10.BA10")) << i;
+    }
+  }
+  EXPECT_EQ(f.dir.Read("!FIZZ10.BA2"), TableFile({"150", "bad 2"}, {"Jane Doe"}, "3"));
+  EXPECT_NE(f.dir.Read("PROG_ERR.LOG").find("it is kept as !FIZZ10.BA1\r\n"), std::string::npos);
+}
 
 TEST(HighScoreFileTest, TableThatCannotBeKeptAsideIsNotReplaced) {
   ScoresFixture f;
   const std::string content = FirstLines(kJanesTable, 20);
   f.dir.Write("!FIZZ10.DAT", content);
+  // Every name a copy could take is a directory.
   std::filesystem::create_directory(f.dir.path() / "!FIZZ10.BAD");
+  for (int i = 1; i <= 9; ++i) std::filesystem::create_directory(f.dir.path() / ("!FIZZ10.BA" + std::to_string(i)));
 
   EXPECT_EQ(RunTimeErrorOf([&] { LoadAndCheckMonth(f.door, f.out, f.table, f.today); }), 5);
   EXPECT_EQ(f.dir.Read("!FIZZ10.DAT"), content);

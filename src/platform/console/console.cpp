@@ -11,11 +11,11 @@ LocalConsole::LocalConsole(std::unique_ptr<ConsoleView> view, std::unique_ptr<Ke
 // the terminal).
 LocalConsole::~LocalConsole() { PresentNow(); }
 
-void LocalConsole::Settle(bool caller_on_standard_streams) {
+void LocalConsole::Settle(ConsoleRole role) {
   if (!chooser_) return;
   auto chooser = std::move(chooser_);
   chooser_ = nullptr;
-  chooser(*this, caller_on_standard_streams);
+  chooser(*this, role);
 }
 
 void LocalConsole::Write(std::uint8_t byte) {

@@ -32,6 +32,13 @@ class Keyboard {
   virtual int WaitHandle() const = 0;  // readable when a key may be waiting, or -1
 };
 
+// What the local console is for, known once the drop file is read.
+enum class ConsoleRole {
+  LocalVisit,       // the visit is at this console: drawn on a terminal, else its stream on standard output
+  BesideTheCaller,  // the caller is on a line: the sysop's screen on a terminal, else nothing is written
+  Off,              // the caller has the standard streams, or a setting turned the console off
+};
+
 // The PC's console: DOS standard output rendered into screen memory, BIOS
 // cursor and clear services, and the keyboard.
 class LocalConsole {
@@ -39,10 +46,10 @@ class LocalConsole {
   LocalConsole(std::unique_ptr<ConsoleView> view, std::unique_ptr<Keyboard> keyboard);
   ~LocalConsole();
 
-  // The real console cannot pick its devices until the drop file says whether
-  // the caller is on the standard streams; until then output is only kept.
-  // Settle picks them once; a console made with explicit devices ignores it.
-  void Settle(bool caller_on_standard_streams);
+  // The real console cannot pick its devices until the drop file says where
+  // the caller is; until then output is only kept. Settle picks them once; a
+  // console made with explicit devices ignores it.
+  void Settle(ConsoleRole role);
 
   // DOS standard output.
   void Write(std::uint8_t byte);
@@ -81,7 +88,7 @@ class LocalConsole {
   std::unique_ptr<ConsoleView> view_;
   std::unique_ptr<Keyboard> keyboard_;
   std::chrono::steady_clock::time_point last_shown_{};
-  std::function<void(LocalConsole&, bool)> chooser_;  // set by MakeLocalConsole until settled
+  std::function<void(LocalConsole&, ConsoleRole)> chooser_;  // set by MakeLocalConsole until settled
   friend std::unique_ptr<LocalConsole> MakeLocalConsole();
 };
 

@@ -26,9 +26,7 @@ class PendingView final : public ConsoleView {
       WriteAllBytes(STDOUT_FILENO, kept_);
     }
   }
-  void Output(std::uint8_t byte) override {
-    if (keeping_) kept_.push_back(static_cast<char>(byte));
-  }
+  void Output(std::uint8_t byte) override { kept_.push_back(static_cast<char>(byte)); }
   void Show(const ScreenMemory&, int, int) override {}
   void Beep() override {}
 
@@ -36,17 +34,10 @@ class PendingView final : public ConsoleView {
     handed_over_ = true;
     return std::move(kept_);
   }
-  // For a terminal that cannot be driven: nothing to replay, only the last
-  // screen to leave there at the end.
-  void ShowOnlyAtEnd() {
-    keeping_ = false;
-    kept_.clear();
-  }
 
  private:
   const ScreenMemory& screen_;
   std::string kept_;
-  bool keeping_ = true;
   bool handed_over_ = false;
 };
 
@@ -58,34 +49,34 @@ bool InputIsTheOutputTerminal() {
 }
 
 void ChooseDevices(LocalConsole& console, std::unique_ptr<ConsoleView>& view, std::unique_ptr<Keyboard>& keyboard,
-                   bool caller_on_standard_streams) {
+                   ConsoleRole role) {
   auto& pending = static_cast<PendingView&>(*view);
-  if (caller_on_standard_streams) {
+  const bool on_terminal = isatty(STDOUT_FILENO) == 1;
+  if (role == ConsoleRole::Off || (role == ConsoleRole::BesideTheCaller && !on_terminal)) {
     pending.HandOver();
     view = std::make_unique<NoView>();
-    keyboard = std::make_unique<NoKeyboard>();
+    keyboard = role == ConsoleRole::Off ? std::unique_ptr<Keyboard>(std::make_unique<NoKeyboard>())
+                                        : std::make_unique<RawKeyboard>();
     return;
   }
-  // A terminal on standard output gets only cells, never the raw stream with
-  // its echoes of what the caller typed. Its keys come through curses when
-  // standard input is that terminal too, and raw from standard input else.
-  if (isatty(STDOUT_FILENO) == 1) {
+  // A terminal on standard output gets only cells when curses can drive it.
+  // Its keys come through curses when standard input is that terminal too,
+  // and raw from standard input else.
+  if (on_terminal) {
     const bool keys_from_terminal = InputIsTheOutputTerminal();
-    std::unique_ptr<CursesView> curses = CursesView::Start(keys_from_terminal);
-    if (curses == nullptr) {
-      pending.ShowOnlyAtEnd();
-      keyboard = std::make_unique<RawKeyboard>();
+    if (std::unique_ptr<CursesView> curses = CursesView::Start(keys_from_terminal)) {
+      pending.HandOver();
+      if (keys_from_terminal) {
+        keyboard = std::make_unique<CursesKeyboard>(*curses);
+      } else {
+        keyboard = std::make_unique<RawKeyboard>();
+      }
+      view = std::move(curses);
+      console.PresentNow();
       return;
     }
-    pending.HandOver();
-    if (keys_from_terminal) {
-      keyboard = std::make_unique<CursesKeyboard>(*curses);
-    } else {
-      keyboard = std::make_unique<RawKeyboard>();
-    }
-    view = std::move(curses);
-    console.PresentNow();
-    return;
+    // A terminal curses cannot drive (no description for TERM) still shows
+    // the stream's own sequences, the kept ones first.
   }
   const std::string kept = pending.HandOver();
   view = std::make_unique<RawStreamView>();
@@ -99,8 +90,8 @@ void ChooseDevices(LocalConsole& console, std::unique_ptr<ConsoleView>& view, st
 std::unique_ptr<LocalConsole> MakeLocalConsole() {
   auto console = std::make_unique<LocalConsole>(std::make_unique<NoView>(), std::make_unique<NoKeyboard>());
   console->view_ = std::make_unique<PendingView>(console->screen_);
-  console->chooser_ = [](LocalConsole& self, bool caller_on_standard_streams) {
-    ChooseDevices(self, self.view_, self.keyboard_, caller_on_standard_streams);
+  console->chooser_ = [](LocalConsole& self, ConsoleRole role) {
+    ChooseDevices(self, self.view_, self.keyboard_, role);
   };
   return console;
 }

@@ -1,6 +1,7 @@
 #include "platform/console/curses_console.h"
 
 #include <clocale>
+#include <string>
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS
@@ -70,7 +71,7 @@ CursesView::~CursesView() {
   delscreen(terminal_);
   if (input_ != nullptr) std::fclose(input_);
   // The sysop keeps the last screen (the farewell) once the program is gone.
-  WriteAllBytes(STDOUT_FILENO, ScreenAsText(shown_));
+  WriteAllBytes(STDOUT_FILENO, ScreenAsText(wanted_));
 }
 
 void CursesView::SetUpColours() {
@@ -104,14 +105,44 @@ void CursesView::Draw(int row, int column, Cell cell) {
   const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(cell.ch)), L'\0'};
   cchar_t shown{};
   setcchar(&shown, glyph, attrs, pair, nullptr);
-  // Off a smaller terminal this fails and the cell is simply not seen.
   mvwadd_wch(stdscr, row - 1, column - 1, &shown);
 }
 
 void CursesView::Show(const ScreenMemory& screen, int row, int column) {
+  wanted_ = screen;
+  cursor_row_ = row;
+  cursor_column_ = column;
+  Paint();
+}
+
+// Says so once, in the window's first row, and keeps the screen to draw
+// whole when the window has grown.
+bool CursesView::WindowTooSmall() {
+  int rows = 0;
+  int columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  const bool small = rows < kScreenRows || columns < kScreenColumns;
+  if (small && !too_small_) {
+    werase(stdscr);
+    const std::string notice = "The sysop's console needs a window of " + std::to_string(kScreenColumns) + "x" +
+                               std::to_string(kScreenRows) + "; this one is " + std::to_string(columns) + "x" +
+                               std::to_string(rows) + ".";
+    mvwaddnstr(stdscr, 0, 0, notice.c_str(), columns);
+    wrefresh(stdscr);
+  }
+  if (!small && too_small_) {
+    werase(stdscr);
+    redraw_all_ = true;
+  }
+  too_small_ = small;
+  return small;
+}
+
+void CursesView::Paint() {
+  if (WindowTooSmall()) return;
   for (int r = 1; r <= kScreenRows; ++r) {
     for (int c = 1; c <= kScreenColumns; ++c) {
-      const Cell cell = screen.At(r, c);
+      const Cell cell = wanted_.At(r, c);
       const Cell before = shown_.At(r, c);
       if (!redraw_all_ && cell.ch == before.ch && cell.attr == before.attr) continue;
       Draw(r, c, cell);
@@ -119,17 +150,15 @@ void CursesView::Show(const ScreenMemory& screen, int row, int column) {
     }
   }
   redraw_all_ = false;
-  cursor_row_ = row;
-  cursor_column_ = column;
-  wmove(stdscr, row - 1, column - 1);
+  wmove(stdscr, cursor_row_ - 1, cursor_column_ - 1);
   wrefresh(stdscr);
 }
 
 void CursesView::Redraw() {
   werase(stdscr);
   redraw_all_ = true;
-  const ScreenMemory last = shown_;
-  Show(last, cursor_row_, cursor_column_);
+  too_small_ = false;
+  Paint();
 }
 
 void CursesView::Beep() { beep(); }

@@ -16,7 +16,9 @@ namespace fizz {
 // The screen memory drawn on the sysop's terminal with ncursesw: always the
 // 80x25 area at the top left, CP437 as Unicode glyphs, PC colours as terminal
 // colours. Only cells reach the terminal, never bytes of the output stream.
-// When it ends it leaves the last screen on the terminal as plain text.
+// A window smaller than 80x25 shows a line saying so instead of a screen cut
+// short, until it is large enough again. When it ends it leaves the last
+// screen on the terminal as plain text.
 class CursesView final : public ConsoleView {
  public:
   // Null when the terminal cannot be driven (no terminal description, say).
@@ -35,15 +37,19 @@ class CursesView final : public ConsoleView {
  private:
   CursesView(screen* terminal, FILE* input);
   void SetUpColours();
+  void Paint();
+  bool WindowTooSmall();
   void Draw(int row, int column, Cell cell);
   short PairFor(std::uint8_t foreground, std::uint8_t background);
 
   screen* terminal_ = nullptr;
   FILE* input_ = nullptr;  // opened here when curses does not read the terminal
-  ScreenMemory shown_;
+  ScreenMemory wanted_;  // the screen last given to Show
+  ScreenMemory shown_;   // what the terminal has of it
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   bool redraw_all_ = true;
+  bool too_small_ = false;
   bool colours_ = false;
   bool bright_colours_ = false;  // 16 colours; otherwise bright is bold
   std::array<short, 128> pairs_{};  // by background * 16 + foreground; 0 = none yet

@@ -138,13 +138,22 @@ void RawStreamView::Flush() {
 }
 
 bool RawKeyboard::KeyPressed() {
-  if (next_ == buffer_.size()) Fill();
-  return next_ < buffer_.size();
+  for (;;) {
+    if (next_ == buffer_.size()) Fill();
+    if (next_ == buffer_.size()) return false;
+    const char next = buffer_[next_];
+    const bool rest_of_enter = after_cr_ && (next == '\n' || next == '\0');
+    after_cr_ = false;
+    if (!rest_of_enter) return true;
+    ++next_;
+  }
 }
 
 std::uint8_t RawKeyboard::ReadKey() {
   if (!KeyPressed()) return 0;
-  return static_cast<std::uint8_t>(buffer_[next_++]);
+  const char key = buffer_[next_++];
+  after_cr_ = key == '\r';
+  return static_cast<std::uint8_t>(key);
 }
 
 void RawKeyboard::Fill() {

@@ -59,7 +59,9 @@ class RawStreamView final : public ConsoleView {
 
 // Keys as raw bytes from standard input (a pipe, a file, or a terminal left
 // as it is): each byte is one key, so a script can send NUL and a scan code
-// for a function key. At end of input no key ever comes again.
+// for a function key; an LF or NUL right after a CR is the rest of an Enter
+// (CR LF, CR NUL), not a key of its own. At end of input no key ever comes
+// again.
 class RawKeyboard final : public Keyboard {
  public:
   explicit RawKeyboard(int fd = 0) : fd_(fd) {}
@@ -74,6 +76,7 @@ class RawKeyboard final : public Keyboard {
   std::string buffer_;
   std::size_t next_ = 0;
   bool at_end_ = false;
+  bool after_cr_ = false;
 };
 
 // No local screen at all (the caller has the standard streams).

@@ -45,6 +45,10 @@ struct Port {
   // counts from here, so a stall gets one bound, not one per wait.
   Steady::time_point stalled_since{};
   std::deque<std::uint8_t> receive;
+  // The line's input has ended with bytes still in `receive`: they are keys
+  // the caller typed before going, read (and answered) before the carrier
+  // goes, at the first wait for a key once they are all read.
+  bool input_ended = false;
   Steady::time_point last_fetch{};
   bool fetch_due = true;  // the next status poll reads the line whatever the time
 };
@@ -110,6 +114,7 @@ class VirtualFossil final : public FossilDriver {
     bool carrier_went = false;
     for (Port& port : ports_) {
       Flush(port);
+      LoseCarrierOnceKeysAreRead(port);
       port.fetch_due = true;  // what woke the wait is read at the next poll
       carrier_went = carrier_went || port.carrier_went;
       port.carrier_went = false;
@@ -129,7 +134,7 @@ class VirtualFossil final : public FossilDriver {
 
   int WaitHandle() const override {
     for (const Port& port : ports_) {
-      if (port.line && port.carrier) return port.line->ReceiveHandle();
+      if (port.line && port.carrier && !port.input_ended) return port.line->ReceiveHandle();
     }
     return -1;
   }
@@ -184,6 +189,7 @@ class VirtualFossil final : public FossilDriver {
     if (port.receive.empty()) Fetch(port, Steady::now());
     while (port.receive.empty() && port.carrier) {
       Flush(port);
+      if (LoseCarrierOnceKeysAreRead(port)) break;
       if (WaitFor(port.line->ReceiveHandle(), POLLIN, -1) == Wait::Interrupted) break;
       Fetch(port, Steady::now());
     }
@@ -229,6 +235,22 @@ class VirtualFossil final : public FossilDriver {
     if (port.carrier && HangUpArrived()) LoseCarrier(port);
   }
 
+  // A wait for keys after the last one the caller sent before going: the
+  // carrier goes now, what the door sent in answer already written.
+  static bool LoseCarrierOnceKeysAreRead(Port& port) {
+    if (!port.carrier || !port.input_ended || !port.receive.empty()) return false;
+    LoseCarrier(port);
+    return true;
+  }
+
+  static void EndInput(Port& port) {
+    if (port.receive.empty()) {
+      LoseCarrier(port);
+    } else {
+      port.input_ended = true;
+    }
+  }
+
   static void LoseCarrier(Port& port) {
     port.carrier = false;
     port.carrier_went = true;
@@ -257,10 +279,10 @@ class VirtualFossil final : public FossilDriver {
     port.last_fetch = now;
     port.fetch_due = false;
     std::array<std::uint8_t, kReceiveBufferSize> chunk{};
-    while (port.carrier && port.receive.size() < kReceiveBufferSize) {
+    while (port.carrier && !port.input_ended && port.receive.size() < kReceiveBufferSize) {
       const std::size_t room = kReceiveBufferSize - port.receive.size();
       const Line::Result result = port.line->Receive(std::span(chunk.data(), room));
-      if (result.status == Line::Status::Closed) LoseCarrier(port);
+      if (result.status == Line::Status::Closed) EndInput(port);
       if (result.status != Line::Status::Ok) return;
       port.receive.insert(port.receive.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(result.bytes));
     }

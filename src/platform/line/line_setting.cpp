@@ -30,6 +30,16 @@ std::optional<int> DescriptorNumber(std::string_view digits) {
   return fd;
 }
 
+// A port number the resolver would otherwise take modulo 65536 (99999 is
+// 34463), or a service name, which starts with a letter.
+bool IsPortOrService(std::string_view port) {
+  if (port.empty()) return false;
+  if (AsciiIsLetter(port.front())) return true;
+  unsigned number = 0;
+  const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
+  return error == std::errc() && end == port.data() + port.size() && number >= 1 && number <= 65535;
+}
+
 // HOST:PORT, the host possibly an IPv6 address in brackets.
 bool SplitHostAndPort(std::string_view text, LineSetting& setting) {
   const std::size_t colon = text.rfind(':');
@@ -38,7 +48,7 @@ bool SplitHostAndPort(std::string_view text, LineSetting& setting) {
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   setting.host = std::string(host);
   setting.service = std::string(text.substr(colon + 1));
-  return !setting.host.empty();
+  return !setting.host.empty() && IsPortOrService(setting.service);
 }
 
 LineSetting::Kind ParseKind(std::string_view text, LineSetting& setting) {
@@ -47,11 +57,18 @@ LineSetting::Kind ParseKind(std::string_view text, LineSetting& setting) {
   if (IsWord(text, "none")) return Kind::None;
   if (StartsWithWord(text, "fd:")) {
     const std::optional<int> fd = DescriptorNumber(text.substr(3));
-    if (!fd) return Kind::NotAvailable;
+    if (!fd) {
+      setting.why = "not fd:N with N a descriptor number";
+      return Kind::NotAvailable;
+    }
     setting.fd = *fd;
     return Kind::Descriptor;
   }
-  if (StartsWithWord(text, "tcp:")) return SplitHostAndPort(text.substr(4), setting) ? Kind::Tcp : Kind::NotAvailable;
+  if (StartsWithWord(text, "tcp:")) {
+    if (SplitHostAndPort(text.substr(4), setting)) return Kind::Tcp;
+    setting.why = "not tcp:HOST:PORT with a port 1..65535 or a service name";
+    return Kind::NotAvailable;
+  }
   if (text.front() == '/') {
     setting.path = std::string(text);
     return Kind::Device;
@@ -63,6 +80,7 @@ LineSetting::Kind ParseKind(std::string_view text, LineSetting& setting) {
 
 LineSetting ParseLineSetting(std::string_view text) {
   LineSetting setting;
+  const std::string_view written = text;
   if (StartsWithWord(text, "telnet:")) {
     setting.telnet = LineSetting::Telnet::On;
     text.remove_prefix(7);
@@ -71,11 +89,12 @@ LineSetting ParseLineSetting(std::string_view text) {
     text.remove_prefix(4);
   }
   // A bare prefix names no line at all.
-  if (text.empty() && setting.telnet != LineSetting::Telnet::Default) {
-    setting.kind = LineSetting::Kind::NotAvailable;
-    return setting;
+  const bool bare_prefix = text.empty() && setting.telnet != LineSetting::Telnet::Default;
+  setting.kind = bare_prefix ? LineSetting::Kind::NotAvailable : ParseKind(text, setting);
+  if (setting.kind == LineSetting::Kind::NotAvailable) {
+    setting.refused = std::string(written);
+    if (setting.why.empty()) setting.why = "not stdio, fd:N, tcp:HOST:PORT, a device path or none";
   }
-  setting.kind = ParseKind(text, setting);
   return setting;
 }
 

@@ -35,6 +35,9 @@ struct LineSetting {
   std::string path;             // Device
   std::uint32_t speed_bps = 0;  // Device: the connection's speed, 0 to keep the port's own
   int fd = -1;                  // Descriptor
+  // NotAvailable: the setting as written and why no line is made of it.
+  std::string refused;
+  std::string why;
 };
 
 LineSetting ParseLineSetting(std::string_view text);

@@ -10,6 +10,7 @@ namespace fizz {
 // only ASCII letters have a case, whatever the bytes above 127 are.
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr bool AsciiIsLetter(char c) { return AsciiLower(c) != AsciiUpper(c); }
 
 inline std::string AsciiLower(std::string_view text) {
   std::string lower(text);

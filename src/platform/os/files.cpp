@@ -172,11 +172,31 @@ int CloseAfterWrite(int fd, int result) {
   return result;
 }
 
-int WriteWithFlags(std::string_view dos_name, std::string_view content, int flags) {
-  const std::string path = HostPath(dos_name);
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, kNewFileMode);
+bool GroupWritable(const std::string& dir) {
+  struct stat st {};
+  return stat(dir.c_str(), &st) == 0 && (st.st_mode & S_IWGRP) != 0;
+}
+
+// A log or lock file the nodes share: a symbolic link is not followed and
+// anything but a regular file is refused, so a link planted in the game
+// directory cannot send the door's writes elsewhere (nor a FIFO hang it). A
+// file made here is group-writable when its directory is, so the nodes'
+// users, sharing a group, can all append to it. 0 and the descriptor, or a
+// DOS error code.
+int OpenShared(const std::string& path, int access, int& fd) {
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  fd = open(path.c_str(), access | kFlags | O_CREAT | O_EXCL, kNewFileMode);
+  const bool made = fd >= 0;
+  if (!made && errno == EEXIST) fd = open(path.c_str(), access | kFlags);
   if (fd < 0) return DosErrorCode(errno, path);
-  return CloseAfterWrite(fd, WriteAll(fd, content));
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    fd = -1;
+    return kAccessDenied;
+  }
+  if (made && GroupWritable(DirectoryOf(path))) fchmod(fd, (st.st_mode & 07777) | S_IWGRP);
+  return 0;
 }
 
 // Temporaries of a target are named ".NAME.PID.N" beside it.
@@ -237,8 +257,8 @@ std::size_t Digits(std::string_view text, std::size_t at) {
   return end - at;
 }
 
-// A decimal or scientific number and nothing else: an optional sign, digits
-// with an optional fraction (or a fraction alone), an optional exponent.
+}  // namespace
+
 std::optional<double> ParseReal(std::string_view token) {
   std::size_t i = 0;
   if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
@@ -267,8 +287,6 @@ std::optional<double> ParseReal(std::string_view token) {
   if (error != std::errc() || end != token.data() + token.size()) return std::nullopt;
   return negative ? -value : value;
 }
-
-}  // namespace
 
 // ---- names and directories ----------------------------------------------
 
@@ -524,19 +542,89 @@ int ReplaceFile(std::string_view dos_name, std::string_view content) {
   return 0;
 }
 
+std::optional<std::int64_t> ModifiedNs(std::string_view dos_name) {
+  struct stat st {};
+  if (lstat(HostPath(dos_name).c_str(), &st) != 0) return std::nullopt;
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
 int AppendToFile(std::string_view dos_name, std::string_view content) {
-  return WriteWithFlags(dos_name, content, O_APPEND);
+  int fd = -1;
+  const int error = OpenShared(HostPath(dos_name), O_WRONLY | O_APPEND, fd);
+  if (error != 0) return error;
+  return CloseAfterWrite(fd, WriteAll(fd, content));
+}
+
+void WriteStandardError(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // nowhere left to say it
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+int CreateNewFile(std::string_view dos_name, std::string_view content, unsigned mode) {
+  const std::string path = HostPath(dos_name);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd < 0) return errno == EEXIST ? kFileExists : DosErrorCode(errno, path);
+  int result = WriteAll(fd, content);
+  if (result == 0 && fsync(fd) != 0) result = kDiskWriteError;
+  result = CloseAfterWrite(fd, result);
+  if (result != 0) unlink(path.c_str());
+  return result;
+}
+
+int RemoveFile(std::string_view dos_name) {
+  const std::string path = HostPath(dos_name);
+  return unlink(path.c_str()) == 0 ? 0 : DosErrorCode(errno, path);
+}
+
+std::vector<std::string> FileNames(std::string_view dos_dir) {
+  const std::string dir = HostPath(dos_dir);
+  std::vector<std::string> names;
+  for (std::string& entry : Entries(dir)) {
+    struct stat st {};
+    if (lstat(Join(dir, entry).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(std::move(entry));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int MakeDirectories(std::string_view dos_dir) {
+  std::string path = (!dos_dir.empty() && IsSeparator(dos_dir.front())) ? "/" : "";
+  for (const std::string_view part : Components(dos_dir)) {
+    path = HostPath(Join(path, part));
+    if (mkdir(path.c_str(), 0775) != 0 && errno != EEXIST) return DosErrorCode(errno, path);
+    if (!IsHostDirectory(path)) return kPathNotFound;
+  }
+  return 0;
+}
+
+bool DirectoryUsable(std::string_view dos_dir) {
+  const std::string path = HostPath(dos_dir);
+  return IsHostDirectory(path) && access(path.c_str(), R_OK | W_OK | X_OK) == 0;
+}
+
+int MoveFile(std::string_view dos_from, std::string_view dos_to) {
+  const std::string from = HostPath(dos_from);
+  const std::string to = HostPath(dos_to);
+  if (rename(from.c_str(), to.c_str()) == 0) return 0;
+  if (errno != EXDEV) return DosErrorCode(errno, from);
+  std::string content;
+  int result = ReadWholeFile(from, content);
+  if (result == 0) result = CreateNewFile(to, content, kNewFileMode);
+  if (result == 0) result = RemoveFile(from);
+  return result;
 }
 
 // ---- the lock -----------------------------------------------------------
 
 ExclusiveLock::ExclusiveLock(std::string_view dos_lock_name) {
   const std::string path = HostPath(dos_lock_name);
-  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kNewFileMode);
   // A lock file another node's user created may not be writable for this
   // one; a read-only descriptor still takes the lock.
-  if (fd_ < 0) fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return;
+  if (OpenShared(path, O_RDWR, fd_) != 0 && OpenShared(path, O_RDONLY, fd_) != 0) return;
   // Queued behind a holder that never lets go, only an end signal frees this
   // node: it gives up the wait, so the door can end.
   while (flock(fd_, LOCK_EX) != 0) {

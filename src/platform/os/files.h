@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fizz::files {
 
@@ -50,6 +51,14 @@ constexpr std::uint8_t kReadOnly = 0x01;
 constexpr std::uint8_t kArchive = 0x20;
 int SetAttributes(std::string_view dos_name, std::uint8_t attributes);
 
+// A decimal or scientific number and nothing else: an optional sign, digits
+// with an optional fraction (or a fraction alone), an optional exponent.
+// Nothing for any other text, and for a number no double can hold (1E999).
+std::optional<double> ParseReal(std::string_view token);
+
+// When the file was last written, in nanoseconds; nothing when it is not there.
+std::optional<std::int64_t> ModifiedNs(std::string_view dos_name);
+
 // How a text file's lines end.
 enum class LineEnds {
   Any,             // CR LF, LF or CR alone
@@ -91,11 +100,36 @@ int ReadWholeFile(std::string_view dos_name, std::string& content);
 // a crash or a full disk leaves the old file whole; 0 or an error code.
 int ReplaceFile(std::string_view dos_name, std::string_view content);
 // Appends the content with one write, so writers sharing the file never
-// interleave inside it; creates the file when missing; 0 or an error code.
+// interleave inside it; creates the file when missing (group-writable in a
+// group-writable directory); 0 or an error code. A symbolic link or anything
+// but a regular file is refused (access denied), never written through.
 int AppendToFile(std::string_view dos_name, std::string_view content);
 
+// Writes to standard error (DOS handle 2), for what could not be written
+// where it belongs.
+void WriteStandardError(std::string_view text);
+
+// A new file that must not exist yet, made with O_EXCL and the given
+// permissions, written and synced: 0, kFileExists when there is one, or an
+// error code. The way to take a mailer's busy flag or to make a secret key
+// that is never overwritten.
+constexpr int kFileExists = 80;
+int CreateNewFile(std::string_view dos_name, std::string_view content, unsigned mode);
+int RemoveFile(std::string_view dos_name);  // 0, or an error code (kFileNotFound when none)
+// The ordinary files of a directory, in byte order; none when it cannot be read.
+std::vector<std::string> FileNames(std::string_view dos_dir);
+// The directory and those above it, each made when missing; 0 or an error code.
+int MakeDirectories(std::string_view dos_dir);
+// A directory this process can list, create files in and remove them from.
+bool DirectoryUsable(std::string_view dos_dir);
+// Moves a file by renaming it; where the two names are on different file
+// systems, by a synced copy (never over a file already there) and then
+// removing the original. 0 or an error code.
+int MoveFile(std::string_view dos_from, std::string_view dos_to);
+
 // An exclusive lock held on a small lock file for as long as the object lives.
-// Blocks until the lock is free.
+// Blocks until the lock is free. The lock file is opened as AppendToFile
+// opens its file: a symbolic link or a file that is not regular is not held.
 class ExclusiveLock {
  public:
   explicit ExclusiveLock(std::string_view dos_lock_name);

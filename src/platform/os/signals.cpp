@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <initializer_list>
 
 #include "platform/os/signal_flags.h"
 
@@ -57,7 +58,7 @@ bool EndSignalArrived() { return hang_up_received != 0 || terminate_received != 
 
 bool HangUpArrived() { return hang_up_received != 0; }
 
-ProcessSignals::ProcessSignals() {
+ProcessSignals::ProcessSignals(AtEnd at_end) : at_end_(at_end) {
   hang_up_received = 0;
   terminate_received = 0;
   int fds[2] = {-1, -1};
@@ -75,6 +76,12 @@ ProcessSignals::ProcessSignals() {
 }
 
 ProcessSignals::~ProcessSignals() {
+  if (at_end_ == AtEnd::BlockUntilExit) {
+    sigset_t ends;
+    sigemptyset(&ends);
+    for (const int number : {SIGHUP, SIGTERM, SIGINT}) sigaddset(&ends, number);
+    sigprocmask(SIG_BLOCK, &ends, nullptr);
+  }
   sigaction(SIGXFSZ, &previous_file_size, nullptr);
   sigaction(SIGPIPE, &previous_pipe, nullptr);
   sigaction(SIGINT, &previous_int, nullptr);
