@@ -31,7 +31,7 @@ namespace {
 // directory error ends with reason 6.
 [[noreturn]] void Stop(const ReadingEnd& end) {
   if (const auto* directory = std::get_if<DirectoryError>(&end)) {
-    throw ExitRequest{exit_reason::kDirectoryError, "The directory \"" + directory->path + "\" cannot be entered"};
+    throw ExitRequest{exit_reason::kDirectoryError, Door::DirErrorDetail(directory->path)};
   }
   if (const auto* exit = std::get_if<ExitRequest>(&end)) throw *exit;
   throw std::get<RunTimeError>(end);
@@ -84,6 +84,19 @@ void ReadAsAVisitWould(Door& door, const CommandLine& command, DropFileSetup& se
   report.Line("  " + std::string(kGetDorinfoDone));
 }
 
+// Where a directory that cannot be entered was named.
+std::string DirectorySource(const Environment& environment, const DropFileSetup& setup) {
+  std::string from;
+  for (const char* name : {"RASEM", "RA", "QUICK"}) {
+    const std::optional<std::string> value = environment.Get(name);
+    if (value && !value->empty()) from += std::string(from.empty() ? "" : ", ") + name + "=" + *value;
+  }
+  if (!setup.dropFileDir.empty()) {
+    from = "the drop-file directory (" + setup.typeFrom + ")" + (from.empty() ? "" : ", or " + from);
+  }
+  return from.empty() ? "" : " (named by " + from + ")";
+}
+
 // An end without a detail of its own, in words.
 std::string EndInWords(std::int16_t reason, const DropFileSetup& setup) {
   switch (reason) {
@@ -93,8 +106,6 @@ std::string EndInWords(std::int16_t reason, const DropFileSetup& setup) {
                "configuration, readable by the door's user.";
       }
       return "No configuration file was named: fizzwell --check CONFIG";
-    case exit_reason::kDirectoryError:
-      return "A directory cannot be entered: the one RA, QUICK or RASEM names.";
     default:
       return "The visit would end with exit reason " + std::to_string(reason) + " (" + ExitReasonName(reason) + ").";
   }
@@ -111,7 +122,8 @@ std::string EndInWords(const RunTimeError& error) {
 void ReportCaller(const DoorState& s, const DropFileSetup& setup, const std::vector<std::string>& remarks,
                   CheckWriter& report) {
   const std::string type = setup.typeName.empty() ? "no type named: DORINFO1.DEF" : setup.typeName;
-  report.Field("Drop file:", files::FullPath(s.DropFilePath) + " (" + type + ", from " + setup.typeFrom + ")");
+  const std::string& path = setup.dropFileTranslated ? setup.sourcePath : s.DropFilePath;
+  report.Field("Drop file:", files::FullPath(path) + " (" + type + ", from " + setup.typeFrom + ")");
   if (setup.dropFileTranslated) report.Field("Writes:", files::FullPath(TranslatedDoorSysPath(setup.dropFileDir)));
   report.Field("Caller:", s.UserName);
   report.Field("Time left:", std::to_string(s.TimeLeft) + " minutes");
@@ -156,7 +168,11 @@ CheckReport CheckSetUp(Door& door, const CommandLine& command) {
   try {
     ReadAsAVisitWould(door, command, setup, s, remarks, report);
   } catch (const ExitRequest& end) {
-    report.Problem(end.detail.empty() ? EndInWords(end.reason, setup) : end.detail + ".", end.reason & 0xFF);
+    std::string words = end.detail.empty() ? EndInWords(end.reason, setup) : end.detail + ".";
+    if (end.reason == exit_reason::kDirectoryError) {
+      words = end.detail + DirectorySource(door.platform.environment, setup) + ": name a directory that exists.";
+    }
+    report.Problem(words, end.reason & 0xFF);
     return report.Done();
   } catch (const RunTimeError& error) {
     report.Problem(EndInWords(error), error.number & 0xFF);

@@ -71,8 +71,8 @@ bool LoadTable(GameOutput& out, HighScoreTable& table, CheckWriter& report) {
 bool CheckTableAtStart(const HighScoreTable& table, const Today& today, CheckWriter& report) {
   const std::string name(kHighScoreFile);
   if (!ReadWhole(table)) {
-    report.Field("Table:", name + " cannot be read whole: it would be kept aside as " + std::string(KeptAsideName()) +
-                               " and logged, and the visit would go on with the scores it could read");
+    report.Warning(name + " cannot be read whole: it would be kept aside as " + std::string(KeptAsideName()) +
+                   " and logged, and the visit would go on with the scores it could read.");
     if (!files::CanReplace(KeptAsideName())) {
       report.Problem(name + " would be kept aside as " + std::string(KeptAsideName()) + ", which cannot be written " +
                          ByThisUser() + ": " + std::string(kMakeWritable) + ".",

@@ -28,7 +28,7 @@ std::string DoorSysFor(const std::string& port) {
 }
 
 std::string Door32(int handle) {
-  return LfLines({"2", std::to_string(handle), "115200", "Fizz Point BBS", "7", "Jane Doe", "jd", "30", "45", "1", "3"});
+  return LfLines({"2", std::to_string(handle), "115200", "Fizz Point BBS", "7", "Jane Real", "Jane Doe", "30", "45", "1", "3"});
 }
 
 struct CheckCase {
@@ -54,7 +54,7 @@ std::vector<CheckCase> CheckCases() {
          dir.Write("node3/DOOR.SYS", DoorSysFor("COM0:"));
        },
        {"check.cfg"}, {}, 0,
-       {"Drop file:  {dir}/node3/DOOR.SYS (DOOR.SYS)", "Caller:     Jane Doe", "Time left:  60 minutes",
+       {"Drop file:  {dir}/node3/DOOR.SYS (DOOR.SYS, from line 3 of check.cfg)", "Caller:     Jane Doe", "Time left:  60 minutes",
         "ANSI:       yes", "Node:       3", "Visit:      local", "  Looking for node3/door.sys",
         "A visit would start."}},
       {"TranslationInMemory",
@@ -68,7 +68,7 @@ std::vector<CheckCase> CheckCases() {
          dir.Write("node3/chain.txt", LfLines(chain));
        },
        {"check.cfg"}, {{"KV_DEBUG", "ON"}}, 0,
-       {"Drop file:  {dir}/node3/chain.txt (CHAIN.TXT)", "Writes:     {dir}/node3/door.sys", "Caller:     Ann Lee",
+       {"Drop file:  {dir}/node3/chain.txt (CHAIN.TXT, from line 3 of check.cfg)", "Writes:     {dir}/node3/door.sys", "Caller:     Ann Lee",
         "Time left:  45 minutes", "A visit would start."}},
       {"LeagueConfigThatDoesNotRead",
        [](ScratchDir& dir) {
@@ -84,7 +84,7 @@ std::vector<CheckCase> CheckCases() {
          dir.Write("node3/door.sys", DoorSysFor("COM2"));
        },
        {"check.cfg"}, {}, 0,
-       {"Visit:      remote, on COM2", "COM2:       the standard streams (default), there",
+       {"Visit:      remote, on COM2", "COM2:       the standard streams (default)",
         "Charset:    auto on a socket, cp437 otherwise (default)", "A visit would start."}},
       {"RemoteCallerInUtf8",
        [](ScratchDir& dir) {
@@ -108,8 +108,9 @@ std::vector<CheckCase> CheckCases() {
          dir.Write("node3/door.sys", DoorSysFor("COM1:"));
        },
        {"check.cfg"}, {{"FOSSIL_COM1", "none"}}, 11,
-       {"COM1:       none (no FOSSIL driver) (FOSSIL_COM1), not there",
-        "Problem:    FOSSIL_COM1 is none: no FOSSIL driver, so the visit would end at once.",
+       {"COM1:       none (no FOSSIL driver) (FOSSIL_COM1=none)",
+        "Problem:    FOSSIL_COM1 is none: no FOSSIL driver, so the visit would end at once; name the caller's line "
+        "instead (stdio, fd:N, tcp:HOST:PORT or a device).",
         "A visit would not start."}},
       {"MissingDropFile", [](ScratchDir& dir) {
          Config(dir, "DORINFO2.DEF");
@@ -117,26 +118,30 @@ std::vector<CheckCase> CheckCases() {
        },
        {"check.cfg"}, {{"RA", "."}}, 4,
        {"  Searching For node3/dorinfo2.def", "  Could not find node3/dorinfo1.def",
-        "Problem:    The drop file is not there (see what was looked for above).", "A visit would not start."}},
+        "Problem:    File not found: node3/dorinfo2.def, nor node3/dorinfo1.def.", "A visit would not start."}},
       {"Door32WithAClosedDescriptor",
        [](ScratchDir& dir) {
          Config(dir, "DOOR32.SYS");
          dir.Write("node3/door32.sys", Door32(987));
        },
        {"check.cfg"}, {}, 11,
-       {"Caller:     Jane Doe", "COM1:       descriptor 987 (from the drop file), not there",
-        "Problem:    The caller's line on COM1 (descriptor 987) cannot be opened."}},
+       {"Caller:     Jane Doe", "COM1:       descriptor 987 (the drop file's line 2)",
+        "Problem:    The caller's line on COM1 (the drop file's line 2), descriptor 987, cannot be opened: it is not "
+        "open for reading and writing here; the BBS must hand it to the door."}},
       {"NoConfiguration", nullptr, {}, {}, 10,
        {"Problem:    No configuration file was named: fizzwell --check CONFIG"}},
       {"MissingConfiguration", nullptr, {"nosuch.cfg"}, {}, 10,
-       {"Problem:    The configuration file \"nosuch.cfg\" cannot be opened."}},
+       {"Problem:    The configuration file \"nosuch.cfg\" cannot be opened: name this node's configuration, "
+        "readable by the door's user."}},
       {"MissingGameFile",
        [](ScratchDir& dir) {
          Config(dir, "DOOR.SYS");
          dir.Write("node3/door.sys", DoorSysFor("COM0:"));
          std::filesystem::remove(dir.path() / "!fizz11.dat");
        },
-       {"check.cfg"}, {}, 2, {"Problem:    The game's file !fizz11.dat is not in the current directory."}},
+       {"check.cfg"}, {}, 2,
+       {"Problem:    The game's file !fizz11.dat cannot be read (DOS error 2): run the door in its game directory, "
+        "where ./fizz install put it."}},
   };
 }
 
@@ -188,7 +193,7 @@ TEST(CheckTest, TheCallersSocketFromDoor32IsThere) {
   close(fds[0]);
   check.CloseInput();
   EXPECT_EQ(check.WaitForExit(10s), 0) << check.Output();
-  const std::string line = "COM1:       descriptor " + std::to_string(fds[0]) + " (from the drop file), there\n";
+  const std::string line = "COM1:       descriptor " + std::to_string(fds[0]) + " (the drop file's line 2)\n";
   EXPECT_NE(check.Output().find(line), std::string::npos) << check.Output();
   EXPECT_NE(check.Output().find("Node:       3\n"), std::string::npos) << check.Output();
   close(fds[1]);
