@@ -111,14 +111,14 @@ std::vector<CheckCase> CheckCases() {
        {"COM1:       none (no FOSSIL driver) (FOSSIL_COM1=none)",
         "Problem:    FOSSIL_COM1 is none: no FOSSIL driver, so the visit would end at once; name the caller's line "
         "instead (stdio, fd:N, tcp:HOST:PORT or a device).",
-        "A visit would not start."}},
+        "A visit would end with exit code 11."}},
       {"MissingDropFile", [](ScratchDir& dir) {
          Config(dir, "DORINFO2.DEF");
          std::filesystem::create_directory(dir.path() / "node3");
        },
        {"check.cfg"}, {{"RA", "."}}, 4,
        {"  Searching For node3/dorinfo2.def", "  Could not find node3/dorinfo1.def",
-        "Problem:    File not found: node3/dorinfo2.def, nor node3/dorinfo1.def.", "A visit would not start."}},
+        "Problem:    File not found: node3/dorinfo2.def, nor node3/dorinfo1.def.", "A visit would end with exit code 4."}},
       {"Door32WithAClosedDescriptor",
        [](ScratchDir& dir) {
          Config(dir, "DOOR32.SYS");
