@@ -199,5 +199,23 @@ TEST(CheckTest, TheCallersSocketFromDoor32IsThere) {
   close(fds[1]);
 }
 
+// A type the door does not know: the Problem line and standard error name
+// line 3, its value and the types the door knows.
+TEST(CheckTest, AnUnknownTypeIsSaidWithTheKnownTypesOnStandardErrorToo) {
+  GameDir game;
+  Config(game.dir, "DOOR.SYS.BAK");
+  const std::string errors_path = (game.dir.path() / "stderr").string();
+  const int errors = open(errors_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ChildProcess check(game.dir.path(), {FIZZWELL_BINARY, "--check", "check.cfg"}, {},
+                     ChildStreams{.standard_streams = -1, .inherited = {}, .standard_error = errors});
+  check.CloseInput();
+  EXPECT_EQ(check.WaitForExit(10s), 4) << check.Output();
+  close(errors);
+  const std::string said = "Line 3 of check.cfg: \"DOOR.SYS.BAK\" is not a drop-file type; name one of DOOR.SYS, "
+                           "DOOR32.SYS, SFDOORS.DAT, CURRUSER.BBS, CALLINFO.BBS, CHAIN.TXT, DORINFO1.DEF .. DORINFO9.DEF";
+  EXPECT_NE(check.Output().find("Problem:    " + said), std::string::npos) << check.Output();
+  EXPECT_NE(game.dir.Read("stderr").find("fizzwell --check: " + said), std::string::npos) << game.dir.Read("stderr");
+}
+
 }  // namespace
 }  // namespace fizz::testing
