@@ -92,9 +92,19 @@ std::string DirectorySource(const Environment& environment, const DropFileSetup&
     if (value && !value->empty()) from += std::string(from.empty() ? "" : ", ") + name + "=" + *value;
   }
   if (!setup.dropFileDir.empty()) {
-    from = "the drop-file directory (" + setup.typeFrom + ")" + (from.empty() ? "" : ", or " + from);
+    const std::string dir_from =
+        setup.typeFrom.starts_with("--drop-file") ? setup.typeFrom : "line 2 of " + setup.configName;
+    from = dir_from + (from.empty() ? "" : ", or " + from);
   }
   return from.empty() ? "" : " (named by " + from + ")";
+}
+
+// Where the drop file that could not be read was named, and what to do.
+std::string DropFileHint(const DropFileSetup& setup) {
+  const std::string from = setup.typeFrom.starts_with("--drop-file")
+                               ? setup.typeFrom
+                               : "lines 2 and 3 of " + setup.configName;
+  return " (the drop file named by " + from + "): name the file the BBS writes for this node";
 }
 
 // An end without a detail of its own, in words.
@@ -115,8 +125,8 @@ std::string EndInWords(const RunTimeError& error) {
   constexpr std::size_t kClassPrefix = 16;  // "DOS ERROR      :"
   std::string words = "run-time error " + std::to_string(error.number) + ", " +
                       ErrorText(error.number).substr(kClassPrefix);
-  if (!error.detail.empty()) return error.detail + ": " + words + ".";
-  return "A file cannot be read or written: " + words + ".";
+  if (!error.detail.empty()) return error.detail + " (" + words + ")";
+  return "A file cannot be read or written: " + words;
 }
 
 void ReportCaller(const DoorState& s, const DropFileSetup& setup, const std::vector<std::string>& remarks,
@@ -171,11 +181,15 @@ CheckReport CheckSetUp(Door& door, const CommandLine& command) {
     std::string words = end.detail.empty() ? EndInWords(end.reason, setup) : end.detail + ".";
     if (end.reason == exit_reason::kDirectoryError) {
       words = end.detail + DirectorySource(door.platform.environment, setup) + ": name a directory that exists.";
+    } else if ((end.reason == exit_reason::kDoorSysNotFound || end.reason == exit_reason::kDorinfoNotFound) &&
+               !setup.typeName.empty()) {
+      words = end.detail + DropFileHint(setup) + ".";
     }
     report.Problem(words, end.reason & 0xFF);
     return report.Done();
   } catch (const RunTimeError& error) {
-    report.Problem(EndInWords(error), error.number & 0xFF);
+    const std::string hint = error.detail.empty() || setup.typeName.empty() ? "" : DropFileHint(setup);
+    report.Problem(EndInWords(error) + hint + ".", error.number & 0xFF);
     return report.Done();
   }
 
