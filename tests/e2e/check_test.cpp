@@ -118,7 +118,8 @@ std::vector<CheckCase> CheckCases() {
        },
        {"check.cfg"}, {{"RA", "."}}, 4,
        {"  Searching For node3/dorinfo2.def", "  Could not find node3/dorinfo1.def",
-        "Problem:    File not found: node3/dorinfo2.def, nor node3/dorinfo1.def.", "A visit would end with exit code 4."}},
+        "Problem:    File not found: node3/dorinfo2.def, nor node3/dorinfo1.def (the drop file named by lines 2 and "
+        "3 of check.cfg): name the file the BBS writes for this node.", "A visit would end with exit code 4."}},
       {"Door32WithAClosedDescriptor",
        [](ScratchDir& dir) {
          Config(dir, "DOOR32.SYS");
