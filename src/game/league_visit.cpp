@@ -26,7 +26,8 @@ void Game::ReceiveLeague() {
 }
 
 void Game::ShowLeague() {
-  if (league) league::ShowLeagueTable(door, out, *league, league::CurrentLeagueTable(out, *league, door.platform.clock.Now()));
+  if (!league) return;
+  league::ShowLeagueTable(door, out, *league, league::CurrentLeagueTable(out, *league, door.platform.clock.Now()));
 }
 
 void Game::LogLeagueNotes(const std::vector<std::string>& notes) {

@@ -16,15 +16,10 @@ std::string Hex(int number, int digits) {
   return text;
 }
 
-std::string JoinPath(std::string_view dir, std::string_view name) {
-  std::string path(dir);
-  if (!path.empty() && path.back() != '/') path += '/';
-  return path + std::string(name);
-}
-
 constexpr std::string_view kBase36 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::string_view kSpoolExtension = ".FZL";
 constexpr int kNameDigits = 8;
+constexpr std::size_t kLongestCopyNumber = 5;
 constexpr int kSequenceBits = 30;
 constexpr std::uint32_t kBoardBits = 11;
 
@@ -52,6 +47,12 @@ std::string_view AttachedPath(std::string_view line) {
 }
 
 }  // namespace
+
+std::string JoinPath(std::string_view dir, std::string_view name) {
+  std::string path(dir);
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + std::string(name);
+}
 
 BsoNames BsoFor(std::string_view outbound, int own_zone, const FtnAddress& to) {
   std::string dir(outbound);
@@ -87,8 +88,16 @@ std::string SpoolName(const FtnAddress& board, std::int64_t sequence) {
 }
 
 bool IsSpoolName(std::string_view name) {
-  if (name.size() != kNameDigits + kSpoolExtension.size()) return false;
-  if (AsciiUpper(name.substr(kNameDigits)) != kSpoolExtension) return false;
+  constexpr std::size_t kLength = kNameDigits + kSpoolExtension.size();
+  if (name.size() < kLength) return false;
+  // A mailer keeps a second file of a name it holds already as NAME.1,
+  // NAME.2, ... (binkd's "rename-style postfix", its default).
+  const std::string_view copy = name.substr(kLength);
+  if (!copy.empty() && (copy.size() < 2 || copy.size() > kLongestCopyNumber + 1 || copy[0] != '.' ||
+                        copy.find_first_not_of("0123456789", 1) != std::string_view::npos)) {
+    return false;
+  }
+  if (AsciiUpper(name.substr(kNameDigits, kSpoolExtension.size())) != kSpoolExtension) return false;
   return std::all_of(name.begin(), name.begin() + kNameDigits,
                      [](char c) { return kBase36.find(AsciiUpper(c)) != std::string_view::npos; });
 }

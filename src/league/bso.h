@@ -9,6 +9,9 @@
 
 namespace fizz::league {
 
+// The name in the directory, with one '/' between them.
+std::string JoinPath(std::string_view dir, std::string_view name);
+
 // Where a Binkley-style outbound keeps what goes to a board: its directory
 // (the zone's own outbound for this board's zone, "OUTBOUND.zzz" for the
 // others, and "NNNNnnnn.pnt" inside it for a point), its file-attach list
@@ -30,7 +33,8 @@ std::string FloWithAttachment(std::string_view flo, std::string_view spool_folde
 // board's address and the low 30 bits of the sequence, so the names one
 // board sends never repeat and two boards' names seldom meet.
 std::string SpoolName(const FtnAddress& board, std::int64_t sequence);
-bool IsSpoolName(std::string_view name);  // either letter case
+// Either letter case, and a mailer's ".N" after a name it held already.
+bool IsSpoolName(std::string_view name);
 
 // The folders beside the table: a copy of each packet per member waits in
 // its own folder of the spool for the mailer; bad packets are set aside.

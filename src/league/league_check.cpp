@@ -21,7 +21,10 @@ std::string KeyInWords(const LeagueConfig& config) {
   const int error = files::ReadWholeFile(config.keyFile, text);
   const std::optional<signing::Seed> seed = error == 0 ? ParseKeyFile(text) : std::nullopt;
   if (!seed) return files::FullPath(config.keyFile) + ", NOT readable as a key: nothing can be sent";
-  return files::FullPath(config.keyFile) + ", public key " + HexText(signing::PublicKeyOf(*seed));
+  // Whoever can read the secret key can sign this board's standings.
+  const bool shared = (files::PermissionsOf(config.keyFile).value_or(0) & 077) != 0;
+  return files::FullPath(config.keyFile) + ", public key " + HexText(signing::PublicKeyOf(*seed)) +
+         (shared ? ", READABLE BY OTHERS: chmod 600 it" : "");
 }
 
 }  // namespace

@@ -26,12 +26,6 @@ std::pair<std::string_view, std::string_view> FirstWord(std::string_view text) {
   return {text.substr(0, blank), Trimmed(text.substr(blank))};
 }
 
-bool LettersAndDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  });
-}
-
 // A name as the league shows it: printable, cut to its length.
 std::optional<std::string> NameOf(std::string_view text, std::size_t length) {
   if (text.empty() || !Printable(text)) return std::nullopt;
@@ -73,7 +67,7 @@ class Reader {
  private:
   std::string League(std::string_view values) {
     const auto [id, name] = FirstWord(values);
-    if (!LettersAndDigits(id) || id.size() > kLeagueIdLength) return "League needs an id of at most 8 letters and digits";
+    if (!IsLeagueId(id)) return "League needs an id of at most 8 letters and digits";
     const std::optional<std::string> named = NameOf(name, kLeagueNameLength);
     if (!named) return "League needs a name after its id";
     config_.id = AsciiUpper(id);
@@ -150,6 +144,12 @@ std::variant<LeagueConfig, ConfigError> ParseLeagueConfig(std::string_view text)
   if (!missing.empty()) return ConfigError{missing};
   reader.DropThisBoard();
   return config;
+}
+
+bool IsLeagueId(std::string_view text) {
+  return !text.empty() && text.size() <= kLeagueIdLength && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
 }
 
 const Member* MemberAt(const LeagueConfig& config, const FtnAddress& address) {

@@ -52,6 +52,9 @@ struct ConfigError {
 // letter case, CR LF or LF line ends.
 std::variant<LeagueConfig, ConfigError> ParseLeagueConfig(std::string_view text);
 
+// 1 to 8 letters and digits.
+bool IsLeagueId(std::string_view text);
+
 const Member* MemberAt(const LeagueConfig& config, const FtnAddress& address);
 // The boards this board's standing is attached to.
 std::vector<FtnAddress> SendsTo(const LeagueConfig& config);

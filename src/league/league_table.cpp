@@ -37,18 +37,17 @@ std::string Padded(std::string text, std::size_t width) {
 
 std::string Spaces(std::size_t count) { return std::string(count, ' '); }
 
-void WriteAt(Door& door, GameOutput& out, int row, int column, const std::string& text) {
-  door.DoorGotoXY(row, column);
-  out.GameWrite(text);
-}
-
 }  // namespace
 
 std::vector<LeagueEntry> RankLeague(const LeagueConfig& config, const LeagueFile& file, const HighScoreTable& own,
                                     LeagueMonth today) {
   std::vector<LeagueEntry> all;
-  for (const HighScoreEntry& entry : StandingEntries(own)) {
-    all.push_back({entry.name, entry.money, entry.date, config.boardName});
+  // This board's table may not have turned over yet (a merge run by cron
+  // before the month's first visit): last month's seasons stay out.
+  if (TableMonth(own, today) == today) {
+    for (const HighScoreEntry& entry : StandingEntries(own)) {
+      all.push_back({entry.name, entry.money, entry.date, config.boardName});
+    }
   }
   for (const auto& [address, standing] : file.boards) {
     if (standing.month != today || MemberAt(config, address) == nullptr) continue;

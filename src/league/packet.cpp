@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kHeader = "FIZZWELL-LEAGUE";
 constexpr std::string_view kVersion = "1";
+constexpr std::size_t kLongestVersionShown = 8;
 constexpr std::string_view kSignature = "Signature";
 
 std::string MonthText(LeagueMonth month) {
@@ -51,13 +52,20 @@ class PacketReader {
 
   bool Header() {
     const auto fields = Next(kHeader, 2);
-    if (fields && (*fields)[1] != kVersion) return Fail("a packet of version " + std::string((*fields)[1]));
+    // The reason goes to the logs and the sysop's terminal: the packet's own
+    // bytes only when they are a short printable word.
+    if (fields && (*fields)[1] != kVersion) {
+      const std::string_view version = (*fields)[1];
+      const bool shown = Printable(version) && version.size() <= kLongestVersionShown;
+      return Fail("a packet of version " + (shown ? std::string(version) : std::string("unknown")));
+    }
     return fields.has_value();
   }
   bool League(Standing& standing) {
     const auto fields = Next("League", 2);
-    if (fields && !Printable((*fields)[1])) return Fail("a control character in the league id");
-    if (fields) standing.leagueId = Cut((*fields)[1], kLeagueIdLength);
+    // Whole, never cut: a longer id cut to length could pass for this league's.
+    if (fields && !IsLeagueId((*fields)[1])) return Fail("the league id is not 1 to 8 letters and digits");
+    if (fields) standing.leagueId = std::string((*fields)[1]);
     return fields.has_value();
   }
   bool Board(Standing& standing) {

@@ -1,12 +1,18 @@
 #include "league/standing.h"
 
 #include "league/text_fields.h"
+#include "scores/high_scores.h"
 
 namespace fizz::league {
 
 LeagueMonth MonthBefore(LeagueMonth month) {
   if (month.month <= 1) return {month.year - 1, 12};
   return {month.year, month.month - 1};
+}
+
+LeagueMonth TableMonth(const HighScoreTable& table, LeagueMonth today) {
+  const int month = TableMonthNumber(table).value_or(today.month);
+  return {month > today.month ? today.year - 1 : today.year, month};
 }
 
 namespace {

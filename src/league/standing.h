@@ -19,6 +19,10 @@ struct LeagueMonth {
   friend auto operator<=>(const LeagueMonth&, const LeagueMonth&) = default;
 };
 LeagueMonth MonthBefore(LeagueMonth month);
+// The month a table's seasons are of, as seen in the month given: a table
+// whose month is later in the year is last year's (December's, read in
+// January); one whose month is unknown is taken for the month given.
+LeagueMonth TableMonth(const HighScoreTable& table, LeagueMonth today);
 
 // One board's standing as it sends it: its month's table, best first (empty
 // entries left out), numbered by a sequence that only grows.

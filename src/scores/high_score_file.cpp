@@ -150,11 +150,13 @@ bool CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today)
 }
 
 bool SavedAtStart(const HighScoreTable& table, const Today& today) {
-  const std::optional<int> month = MonthNumber(table.tableMonth);
+  const std::optional<int> month = TableMonthNumber(table);
   return !month || month != MonthNumber(today.month);
 }
 
-bool MonthKnown(const HighScoreTable& table) { return MonthNumber(table.tableMonth).has_value(); }
+bool MonthKnown(const HighScoreTable& table) { return TableMonthNumber(table).has_value(); }
+
+std::optional<int> TableMonthNumber(const HighScoreTable& table) { return MonthNumber(table.tableMonth); }
 
 bool ReadWhole(const HighScoreTable& table) {
   return table.unreadableLines.empty() && (MonthKnown(table) || Empty(table));

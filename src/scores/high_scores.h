@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,8 @@ bool SavedAtStart(const HighScoreTable& table, const Today& today);
 // The file's last line names the table's month: blanks around the number
 // are allowed, anything else leaves the month unknown.
 bool MonthKnown(const HighScoreTable& table);
+// The table's month, 1 to 12, when it is known.
+std::optional<int> TableMonthNumber(const HighScoreTable& table);
 // A file that holds scores but no month line (one cut short, or a month line
 // that is blank or junk), or a money line that is not a number, was not read
 // whole; an empty file, a new table, was.
@@ -53,6 +56,8 @@ bool RankScore(const Door& door, HighScoreTable& table, Cents money, const Today
 void GameOverMessage(Door& door, GameOutput& out, const HighScoreTable& table, bool newHighScore);
 
 void ShowHighScores(Door& door, GameOutput& out, const HighScoreTable& table);
+// A cell of a table's screen: the text written from the row and column on.
+void WriteAt(Door& door, GameOutput& out, int row, int column, const std::string& text);
 // The foot of a table's screen, after its last row: the rule, the any-key
 // prompt and the key.
 void CloseTableScreen(Door& door, GameOutput& out);

@@ -14,11 +14,6 @@ constexpr char kHorizontalBar = '\xC4';
 constexpr int kRuleLength = 75;
 constexpr int kFirstEntryRow = 7;
 
-void WriteAt(Door& door, GameOutput& out, int row, int column, const std::string& text) {
-  door.DoorGotoXY(row, column);
-  out.GameWrite(text);
-}
-
 }  // namespace
 
 void ShowHighScores(Door& door, GameOutput& out, const HighScoreTable& table) {
@@ -47,6 +42,11 @@ void ShowHighScores(Door& door, GameOutput& out, const HighScoreTable& table) {
     WriteAt(door, out, row, 63, entry.date);
   }
   CloseTableScreen(door, out);
+}
+
+void WriteAt(Door& door, GameOutput& out, int row, int column, const std::string& text) {
+  door.DoorGotoXY(row, column);
+  out.GameWrite(text);
 }
 
 void CloseTableScreen(Door& door, GameOutput& out) {

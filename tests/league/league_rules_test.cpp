@@ -116,10 +116,13 @@ TEST(BsoTest, SpoolNamesAreEightThreeUniquePerSequenceAndOfTheirOwnPattern) {
   EXPECT_NE(league::SpoolName({1, 1, 1, 0}, 31536001), name);
   EXPECT_NE(league::SpoolName({1, 1, 2, 0}, 31536000), name);
   EXPECT_LT(league::SpoolName({1, 1, 1, 0}, 31536000), league::SpoolName({1, 1, 1, 0}, 31536001));
-  for (const char* other : {"00010002.PKT", "12345678.TIC", "0001000a.mo0", "ABCDEFGH.FZ", "ABCDEFG-.FZL", "x.fzl"}) {
+  for (const char* other : {"00010002.PKT", "12345678.TIC", "0001000a.mo0", "ABCDEFGH.FZ", "ABCDEFG-.FZL", "x.fzl",
+                            "ABCDEFGH.FZ0", "ABCDEFGH.FZL.", "ABCDEFGH.FZL.x", "ABCDEFGH.FZL.123456", "ABCDEFGH.FZLX"}) {
     EXPECT_FALSE(league::IsSpoolName(other)) << other;
   }
   EXPECT_TRUE(league::IsSpoolName("abcdefgh.fzl"));
+  EXPECT_TRUE(league::IsSpoolName("ABCDEFGH.FZL.1"));  // the mailer's second file of the name
+  EXPECT_TRUE(league::IsSpoolName("ABCDEFGH.FZL.12345"));
 }
 
 TEST(BsoTest, TheSequenceGrowsWithTheClockAndPastItsLastValue) {
@@ -154,6 +157,14 @@ TEST(PacketTest, LongTextsAreCutToTheTablesLengths) {
   EXPECT_EQ(read.entries[0].date, "12-20-20");
 }
 
+TEST(PacketTest, ALeagueIdLongerThanEightIsRefusedNotCut) {
+  league::Standing standing = LeagueFixture::Bravo();
+  standing.leagueId = "FIZZNET8X";  // cut to eight, it would pass for league FIZZNET8's
+  const auto parsed = league::ParsePacket(league::SignedPacket(standing, SeedOf(2)));
+  ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+  EXPECT_EQ(std::get<std::string>(parsed), "the league id is not 1 to 8 letters and digits");
+}
+
 TEST(LeagueTableTest, RanksThisBoardAndTheMembersOfThisMonth) {
   LeagueFixture f;
   HighScoreTable own;
@@ -172,6 +183,35 @@ TEST(LeagueTableTest, RanksThisBoardAndTheMembersOfThisMonth) {
   EXPECT_EQ(table[1].name, "Jane Doe");
   EXPECT_EQ(table[1].board, "Alpha BBS");
   EXPECT_EQ(table[2].money, 100);
+}
+
+TEST(LeagueTableTest, ThisBoardsTableCountsOnlyForItsOwnMonth) {
+  const struct {
+    const char* tableMonth;
+    league::LeagueMonth today;
+    league::LeagueMonth of;
+  } cases[] = {
+      {"12", {2026, 12}, {2026, 12}},
+      {"12", {2027, 1}, {2026, 12}},  // December's, read in January
+      {" 3", {2027, 1}, {2026, 3}},
+      {"1", {2027, 1}, {2027, 1}},
+      {"", {2027, 1}, {2027, 1}},  // unknown: the month given
+  };
+  for (const auto& c : cases) {
+    HighScoreTable table;
+    table.tableMonth = c.tableMonth;
+    EXPECT_EQ(league::TableMonth(table, c.today), c.of) << c.tableMonth;
+  }
+
+  LeagueFixture f;
+  HighScoreTable november;
+  november.tableMonth = "11";
+  november.entries[1] = {"Jane Doe", 1500, "11-30-26"};
+  league::LeagueFile file;
+  file.boards[{1, 1, 2, 0}] = LeagueFixture::Bravo();
+  const std::vector<league::LeagueEntry> table = league::RankLeague(f.config, file, november, {2026, 12});
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0].name, "Bob Smith");
 }
 
 TEST(LeagueFileTest, ReadsBackWhatItWritesAndRefusesWhatIsNotWhole) {

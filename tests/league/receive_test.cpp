@@ -105,6 +105,12 @@ std::vector<BadPacket> BadPackets() {
          return Signed(s, 2);
        },
        "a score's money is beyond any season's"},
+      {"AnotherVersion",
+       [] {
+         std::string bytes = Signed(LeagueFixture::Bravo(), 2);
+         return bytes.replace(bytes.find("\t1\n"), 3, "\t\x1b]0;owned\x07\n");
+       },
+       "a packet of version unknown"},
       {"NotAPacket", [] { return std::string("PK\x03\x04 an archive\n"); },
        "no FIZZWELL-LEAGUE line where one belongs"},
   };
@@ -166,6 +172,49 @@ TEST(ReceiveTest, TakesAGoodPacketOnceAndWritesTheLeagueBulletins) {
   EXPECT_EQ(f.dir.Read("!FIZZ10.LEA"), taken);
   EXPECT_TRUE(f.dir.Exists("league/bad/" + name));
   EXPECT_TRUE(f.dir.Exists("league/bad/" + name + ".1"));
+}
+
+// Two boards' names may meet; the mailer keeps the second file as NAME.1.
+TEST(ReceiveTest, TakesTheMailersSecondFileOfOneName) {
+  LeagueFixture f;
+  const std::string name = league::SpoolName({1, 1, 2, 0}, 600);
+  Standing charlie = LeagueFixture::Bravo(600);
+  charlie.board = {1, 1, 3, 0};
+  charlie.boardName = "Charlie BBS";
+  f.dir.Write("in/" + name, Signed(LeagueFixture::Bravo(600), 2));
+  f.dir.Write("in/" + name + ".1", Signed(charlie, 3));
+
+  const league::Received received = league::ReceivePackets(f.out, f.config, f.now);
+  EXPECT_EQ(received.taken, 2);
+  EXPECT_FALSE(f.dir.Exists("in/" + name + ".1"));
+  const std::optional<league::LeagueFile> file = league::ParseLeagueFile(f.dir.Read("!FIZZ10.LEA"));
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->boards.at({1, 1, 3, 0}).boardName, "Charlie BBS");
+}
+
+// A hub's file echo brings each board its own standing back too.
+TEST(ReceiveTest, ThisBoardsOwnStandingComingBackIsRemovedQuietly) {
+  LeagueFixture f;
+  Standing own = LeagueFixture::Bravo(600);
+  own.board = {1, 1, 1, 0};
+  own.boardName = "Alpha BBS";
+  const std::string name = league::SpoolName({1, 1, 1, 0}, 600);
+  f.dir.Write("in/" + name, Signed(own, 1));
+
+  league::Received received = league::ReceivePackets(f.out, f.config, f.now);
+  EXPECT_EQ(received.taken, 0);
+  EXPECT_EQ(received.setAside, 0);
+  EXPECT_TRUE(received.notes.empty());
+  EXPECT_FALSE(f.dir.Exists("in/" + name));
+  EXPECT_FALSE(f.dir.Exists("!FIZZ10.LEA"));
+  EXPECT_FALSE(f.dir.Exists("league/LEAGUE.LOG"));
+
+  // One that only claims this board's address is set aside.
+  f.dir.Write("in/" + name, Signed(own, 2));
+  received = league::ReceivePackets(f.out, f.config, f.now);
+  EXPECT_EQ(received.setAside, 1);
+  EXPECT_NE(f.dir.Read("league/LEAGUE.LOG").find("from this board's address, but not signed by its key"),
+            std::string::npos);
 }
 
 TEST(ReceiveTest, LastMonthsPacketIsTakenButShowsNoMore) {

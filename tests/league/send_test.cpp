@@ -1,6 +1,7 @@
 // This board's standing sent: signed, one copy per member in the spool and
 // attached in the member's BSO attach list under its busy flag.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -55,6 +56,18 @@ TEST(SendTest, SignsTheTableAndAttachesACopyForEachMember) {
   EXPECT_EQ(league::ParseLeagueFile(f.dir.Read("!FIZZ10.LEA"))->sent, sequence);
 }
 
+// A visit begun on December 31st ranks its season in December's table; sent
+// after midnight, the standing is still December's.
+TEST(SendTest, TheStandingIsOfTheTablesMonthNotTheClocks) {
+  LeagueFixture f;
+  SaveTableWith(f, "Jane Doe", 1221);
+  EXPECT_TRUE(league::SendStanding(f.out, f.config, {2027, 1, 1, 0, 5, 0, 0}).empty());
+  const std::string name = league::SpoolName({1, 1, 1, 0}, league::NextSequence(0, {2027, 1, 1, 0, 5, 0, 0}));
+  const auto packet = league::ParsePacket(f.dir.Read("league/spool/1.1.2.0/" + name));
+  ASSERT_TRUE(std::holds_alternative<league::Packet>(packet)) << std::get<std::string>(packet);
+  EXPECT_EQ(std::get<league::Packet>(packet).standing.month, (league::LeagueMonth{2026, 12}));
+}
+
 TEST(SendTest, ANewerStandingTakesTheOlderOnesPlaceAndLeavesTheMailersLines) {
   LeagueFixture f;
   SaveTableWith(f, "Jane Doe", 1221);
@@ -70,6 +83,30 @@ TEST(SendTest, ANewerStandingTakesTheOlderOnesPlaceAndLeavesTheMailersLines) {
             "^/var/spool/ftn/out/00010002.pkt\n^" + Absolute(f, "league/spool/1.1.2.0/" + second) + "\n");
   EXPECT_FALSE(f.dir.Exists("league/spool/1.1.2.0/" + first));
   EXPECT_NE(f.dir.Read("league/spool/1.1.2.0/" + second).find("Ann Lee"), std::string::npos);
+}
+
+// binkd, running as another user of a shared group, refuses an attach list
+// it cannot write ("cannot open: Permission denied") and sends nothing; the
+// mailer's exec hook, merging as that user, must rewrite the league file.
+TEST(SendTest, TheSharedFilesAreGroupWritableInAGroupWritableDirectory) {
+  LeagueFixture f;
+  SaveTableWith(f, "Jane Doe", 1221);
+  const auto mode_of = [&](const std::string& name) {
+    struct stat st {};
+    return stat((f.dir.path() / name).c_str(), &st) == 0 ? st.st_mode & 0777 : 0u;
+  };
+  ASSERT_EQ(chmod((f.dir.path() / "outb").c_str(), 02775), 0);
+  ASSERT_EQ(chmod(f.dir.path().c_str(), 0775), 0);
+  league::SendStanding(f.out, f.config, f.now);
+  EXPECT_NE(mode_of("outb/00010002.flo") & S_IWGRP, 0u);
+  EXPECT_NE(mode_of("!FIZZ10.LEA") & S_IWGRP, 0u);
+
+  // Where the directory is the sysop's alone, so is the list.
+  ASSERT_EQ(chmod((f.dir.path() / "outb").c_str(), 0755), 0);
+  fs::remove(f.dir.path() / "outb/00010002.flo");
+  SaveTableWith(f, "Ann Lee", 2000);
+  league::SendStanding(f.out, f.config, f.now);
+  EXPECT_EQ(mode_of("outb/00010002.flo") & S_IWGRP, 0u);
 }
 
 TEST(SendTest, ABusyMemberGetsTheStandingAtTheNextSave) {
@@ -110,6 +147,22 @@ TEST(SendTest, WithoutItsKeyTheBoardSendsNothing) {
   EXPECT_EQ(notes[0], "the key missing.key cannot be read: nothing is sent");
   EXPECT_FALSE(f.dir.Exists("outb/00010002.flo"));
   EXPECT_FALSE(f.dir.Exists("!FIZZ10.LEA"));
+}
+
+// Something that is not a lock file where the lock belongs: the lock is not
+// taken, and neither sending nor receiving writes the league file unlocked.
+TEST(SendTest, WithoutTheLockTheLeagueFileIsLeftAlone) {
+  LeagueFixture f;
+  SaveTableWith(f, "Jane Doe", 1221);
+  fs::create_directory(f.dir.path() / "!FIZZ10.LLK");
+  f.dir.Write("in/" + league::SpoolName({1, 1, 2, 0}, 600), league::SignedPacket(LeagueFixture::Bravo(), SeedOf(2)));
+  const std::string note = "!FIZZ10.LLK cannot be locked: the league waits for the next try";
+
+  EXPECT_EQ(league::SendStanding(f.out, f.config, f.now), std::vector<std::string>{note});
+  EXPECT_EQ(league::ReceivePackets(f.out, f.config, f.now).notes, std::vector<std::string>{note});
+  EXPECT_FALSE(f.dir.Exists("!FIZZ10.LEA"));
+  EXPECT_FALSE(f.dir.Exists("outb/00010002.flo"));
+  EXPECT_TRUE(f.dir.Exists("in/" + league::SpoolName({1, 1, 2, 0}, 600)));
 }
 
 }  // namespace

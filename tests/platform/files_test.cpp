@@ -565,6 +565,25 @@ TEST(NewFileTest, IsMadeOnceWithItsPermissionsAndNeverOverAnother) {
   EXPECT_EQ(RemoveFile("secret.key"), kFileNotFound);
 }
 
+// What another user may put in a shared inbound: a link to a file of this
+// user's, a FIFO that would block the open, a file larger than asked for.
+TEST(OrdinaryFileTest, ReadsAtMostTheBytesAskedOfAnOrdinaryFileOnly) {
+  ScratchDir dir;
+  dir.Write("packet", "0123456789");
+  dir.Write("secret", "of this user");
+  std::string content;
+  EXPECT_EQ(ReadOrdinaryFile("packet", 4, content), 0);
+  EXPECT_EQ(content, "0123");
+  EXPECT_EQ(ReadOrdinaryFile("packet", 100, content), 0);
+  EXPECT_EQ(content, "0123456789");
+  fs::create_symlink(dir.path() / "secret", dir.path() / "link");
+  EXPECT_EQ(ReadOrdinaryFile("link", 100, content), kAccessDenied);
+  EXPECT_TRUE(content.empty());
+  ASSERT_EQ(mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(ReadOrdinaryFile("fifo", 100, content), kAccessDenied);
+  EXPECT_EQ(ReadOrdinaryFile("none", 100, content), kFileNotFound);
+}
+
 TEST(DirectoryTest, ListsOrdinaryFilesInOrderAndMakesMissingDirectories) {
   ScratchDir dir;
   EXPECT_EQ(MakeDirectories("league/spool/1.1.2.0"), 0);

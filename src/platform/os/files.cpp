@@ -496,15 +496,14 @@ void TextReader::Close() {
   state_ = nullptr;
 }
 
-int ReadWholeFile(std::string_view dos_name, std::string& content) {
-  content.clear();
-  const std::string path = HostPath(dos_name);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return DosErrorCode(errno, path);
+namespace {
+
+// Reads from the descriptor to its end or to `most` bytes, and closes it.
+int ReadAndClose(int fd, std::size_t most, std::string& content) {
   std::array<char, 4096> chunk{};
   int result = 0;
-  for (;;) {
-    const ssize_t got = read(fd, chunk.data(), chunk.size());
+  while (content.size() < most) {
+    const ssize_t got = read(fd, chunk.data(), std::min(chunk.size(), most - content.size()));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) result = errno == EISDIR ? kAccessDenied : kDiskReadError;
     if (got <= 0) break;
@@ -514,9 +513,35 @@ int ReadWholeFile(std::string_view dos_name, std::string& content) {
   return result;
 }
 
+}  // namespace
+
+int ReadWholeFile(std::string_view dos_name, std::string& content) {
+  content.clear();
+  const std::string path = HostPath(dos_name);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return DosErrorCode(errno, path);
+  return ReadAndClose(fd, content.max_size(), content);
+}
+
+int ReadOrdinaryFile(std::string_view dos_name, std::size_t most, std::string& content) {
+  content.clear();
+  const std::string path = HostPath(dos_name);
+  // O_NONBLOCK: a FIFO put in the file's place must not hold the open.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return errno == ELOOP ? kAccessDenied : DosErrorCode(errno, path);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return kAccessDenied;
+  }
+  return ReadAndClose(fd, most, content);
+}
+
 // ---- writing files ------------------------------------------------------
 
-int ReplaceFile(std::string_view dos_name, std::string_view content) {
+namespace {
+
+int Replace(std::string_view dos_name, std::string_view content, bool shared) {
   const std::string target = HostPath(dos_name);
   struct stat old {};
   const bool had_old = stat(target.c_str(), &old) == 0;
@@ -528,7 +553,11 @@ int ReplaceFile(std::string_view dos_name, std::string_view content) {
   std::string temporary;
   const int fd = CreateTemporary(target, temporary);
   if (fd < 0) return DosErrorCode(errno, temporary);
-  if (had_old) fchmod(fd, old.st_mode & 07777);  // the new file keeps the old one's permissions
+  if (had_old) {
+    fchmod(fd, old.st_mode & 07777);  // the new file keeps the old one's permissions
+  } else if (shared && GroupWritable(DirectoryOf(target))) {
+    fchmod(fd, kNewFileMode | S_IWGRP);
+  }
 
   int result = WriteAll(fd, content);
   if (result == 0 && fsync(fd) != 0) result = kDiskWriteError;
@@ -540,6 +569,14 @@ int ReplaceFile(std::string_view dos_name, std::string_view content) {
   }
   SyncDirectory(DirectoryOf(target));
   return 0;
+}
+
+}  // namespace
+
+int ReplaceFile(std::string_view dos_name, std::string_view content) { return Replace(dos_name, content, false); }
+
+int ReplaceSharedFile(std::string_view dos_name, std::string_view content) {
+  return Replace(dos_name, content, true);
 }
 
 std::optional<std::int64_t> ModifiedNs(std::string_view dos_name) {
@@ -601,6 +638,12 @@ int MakeDirectories(std::string_view dos_dir) {
   return 0;
 }
 
+std::optional<unsigned> PermissionsOf(std::string_view dos_name) {
+  struct stat st {};
+  if (lstat(HostPath(dos_name).c_str(), &st) != 0) return std::nullopt;
+  return static_cast<unsigned>(st.st_mode & 07777);
+}
+
 bool DirectoryUsable(std::string_view dos_dir) {
   const std::string path = HostPath(dos_dir);
   return IsHostDirectory(path) && access(path.c_str(), R_OK | W_OK | X_OK) == 0;
@@ -612,7 +655,7 @@ int MoveFile(std::string_view dos_from, std::string_view dos_to) {
   if (rename(from.c_str(), to.c_str()) == 0) return 0;
   if (errno != EXDEV) return DosErrorCode(errno, from);
   std::string content;
-  int result = ReadWholeFile(from, content);
+  int result = ReadOrdinaryFile(from, content.max_size(), content);
   if (result == 0) result = CreateNewFile(to, content, kNewFileMode);
   if (result == 0) result = RemoveFile(from);
   return result;

@@ -95,10 +95,20 @@ class TextReader {
 
 // Reads a whole file as bytes; 0 or a DOS error code.
 int ReadWholeFile(std::string_view dos_name, std::string& content);
+// Reads at most `most` bytes of an ordinary file that others may write to (a
+// mailer's inbound): never through a symbolic link, and never from a FIFO or
+// a device, which could block or feed endless bytes (kAccessDenied for
+// those). A file longer than `most` gives its first `most` bytes only.
+int ReadOrdinaryFile(std::string_view dos_name, std::size_t most, std::string& content);
 
 // Writes a temporary file beside the target and renames it over the target, so
-// a crash or a full disk leaves the old file whole; 0 or an error code.
+// a crash or a full disk leaves the old file whole; 0 or an error code. The
+// new file keeps the old one's permissions.
 int ReplaceFile(std::string_view dos_name, std::string_view content);
+// As ReplaceFile, for a file that users sharing a group all rewrite (the
+// mailer's attach lists, the league's files): one made where there was none
+// is group-writable when its directory is, as AppendToFile's are.
+int ReplaceSharedFile(std::string_view dos_name, std::string_view content);
 // Appends the content with one write, so writers sharing the file never
 // interleave inside it; creates the file when missing (group-writable in a
 // group-writable directory); 0 or an error code. A symbolic link or anything
@@ -120,11 +130,15 @@ int RemoveFile(std::string_view dos_name);  // 0, or an error code (kFileNotFoun
 std::vector<std::string> FileNames(std::string_view dos_dir);
 // The directory and those above it, each made when missing; 0 or an error code.
 int MakeDirectories(std::string_view dos_dir);
+// A file's permission bits (of a link itself, not what it names), or nothing
+// when there is no such file.
+std::optional<unsigned> PermissionsOf(std::string_view dos_name);
 // A directory this process can list, create files in and remove them from.
 bool DirectoryUsable(std::string_view dos_dir);
 // Moves a file by renaming it; where the two names are on different file
-// systems, by a synced copy (never over a file already there) and then
-// removing the original. 0 or an error code.
+// systems, by a synced copy of the ordinary file (never through a link,
+// never over a file already there) and then removing the original. 0 or an
+// error code.
 int MoveFile(std::string_view dos_from, std::string_view dos_to);
 
 // An exclusive lock held on a small lock file for as long as the object lives.
