@@ -14,12 +14,13 @@ struct DoorState;
 
 // Reads the configuration named by the first argument after the program's
 // name into the setup for GetDorinfo, the command line's node and drop file
-// standing in for its lines 1 to 3; a type the door does not know is the end
-// with reason 4, its detail naming where it was named and the value; for a foreign type it reads the source
-// into the setup's work values for WriteDoorSys, and what that came to into
-// the setup's translation log. Ends the visit with reason 10 when there is no
-// argument; a configuration that cannot be read ends it as the guarded open
-// does, what was read by then left in the setup. Touches nothing else.
+// standing in for its lines 1 to 3. A type the door does not know is the end
+// with reason 4 in the setup's translation log, its detail naming where it
+// was named and the value. For a foreign type it reads the source into the
+// setup's work values for WriteDoorSys, and what that came to into the
+// translation log. Ends the visit with reason 10 when there is no argument;
+// a configuration that cannot be read ends it as the guarded open does, what
+// was read by then left in the setup. Touches nothing else.
 void ReadDropFileSetup(GameOutput& out, const std::vector<std::string>& arguments, DropFileSetup& setup,
                        const CommandLineSetup& given = {});
 
