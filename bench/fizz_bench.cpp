@@ -111,7 +111,9 @@ const std::string kCallersPort = "COM1:";
 // sysop's ncursesw console of a local visit.
 class OnTerminal {
  public:
-  explicit OnTerminal(const GameDir& game) {
+  explicit OnTerminal(const GameDir& game, const std::vector<std::string>& arguments = {"fizzwell.cfg"}) {
+    std::vector<std::string> argv = {FIZZWELL_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -119,7 +121,10 @@ class OnTerminal {
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
       setenv("TERM", "xterm-256color", 1);
-      if (chdir(dir.c_str()) == 0) execl(FIZZWELL_BINARY, FIZZWELL_BINARY, "fizzwell.cfg", nullptr);
+      std::vector<char*> pointers;
+      for (std::string& word : argv) pointers.push_back(word.data());
+      pointers.push_back(nullptr);
+      if (chdir(dir.c_str()) == 0) execv(FIZZWELL_BINARY, pointers.data());
       _exit(127);
     }
   }
@@ -143,6 +148,7 @@ class OnTerminal {
         const ssize_t got = read(master_, chunk, sizeof chunk);
         if (got <= 0) return seen;
         output.append(chunk, static_cast<std::size_t>(got));
+        if (!seen && output.find(text) != std::string::npos) seen_at = Steady::now();
         seen = seen || output.find(text) != std::string::npos;
       } else if (seen) {
         return true;
@@ -154,6 +160,7 @@ class OnTerminal {
   int Pid() const { return pid_; }
 
   std::string output;
+  Steady::time_point seen_at{};  // when ReadPast last saw its text
 
  private:
   int pid_ = -1;
@@ -177,6 +184,20 @@ void Idle(int seconds, int many) {
   local.Keys(" ");
   if (!local.ReadPast("choice", 300)) return Row("idle local node", "no menu");
 
+  // A caller at the menu whose visit the sysop watches from a terminal.
+  GameDir watched_game(kCallersPort);
+  std::unique_ptr<Visit> watched = CallerAtTheMenu(watched_game);
+  if (!watched) return Row("watched node", "could not reach the menu");
+  const Steady::time_point attach_started = Steady::now();
+  OnTerminal watcher(watched_game, {"--watch", "fizzwell.cfg"});
+  if (!watcher.ReadPast("Return to BBS", 300)) return Row("watched node", "the watcher saw no status bar");
+  Row("fizzwell --watch: start to the whole screen on its terminal", Fixed(Ms(watcher.seen_at - attach_started), 1) + " ms",
+      std::to_string(watcher.output.size()) + " bytes");
+  // Page 3 shows the clock and the time left, which change each minute.
+  watcher.Keys("\x1bOR");
+  if (!watcher.ReadPast("Program started on:", 300)) return Row("watched node", "F3 showed no page 3");
+  const std::size_t attached_bytes = watcher.output.size();
+
   struct Group {
     std::string name;
     std::vector<int> pids;
@@ -184,7 +205,9 @@ void Idle(int seconds, int many) {
     long long wakes = 0;
   };
   std::vector<Group> groups = {{"1 caller", {callers[0]->Pid()}}, {std::to_string(many) + " callers", {}},
-                               {"1 local node (ncursesw)", {local.Pid()}}};
+                               {"1 local node (ncursesw)", {local.Pid()}},
+                               {"1 caller with a watcher", {watched->Pid()}},
+                               {"that watcher (fizzwell --watch)", {watcher.Pid()}}};
   for (std::size_t i = 1; i < callers.size(); ++i) groups[1].pids.push_back(callers[i]->Pid());
   for (Group& group : groups) {
     for (const int pid : group.pids) {
@@ -204,6 +227,10 @@ void Idle(int seconds, int many) {
     Row("idle at the menu, " + group.name + ": wake-ups per node-minute", Fixed(group.wakes / node_minutes, 2),
         "target <= 1");
   }
+  watcher.ReadPast("", 100);
+  Row("idle at the menu, bytes to the watcher's terminal per minute",
+      Fixed(static_cast<double>(watcher.output.size() - attached_bytes) * 60.0 / seconds, 0),
+      "status page 3: the clock and time left");
 }
 
 // The bytes a caller's screen needs at least: every byte that is not part of

@@ -11,6 +11,7 @@
 #include "common/game_output.h"
 #include "door/door.h"
 #include "door/run_visit.h"
+#include "dropfile/detect_drop_file.h"
 #include "game/check.h"
 #include "game/game.h"
 #include "game/source_files.h"
@@ -19,6 +20,7 @@
 #include "platform/console/console.h"
 #include "platform/console/console_factory.h"
 #include "platform/console/raw_console.h"
+#include "platform/console/watch_client.h"
 #include "platform/fossil/fossil.h"
 #include "platform/input_waiter.h"
 #include "platform/os/clock.h"
@@ -97,6 +99,18 @@ int Check(const fizz::CommandLine& command) {
   return report.exit_code;
 }
 
+// The sysop's watch of a running visit: the node is the configuration's,
+// unless --node names it.
+int Watch(const fizz::CommandLine& command, const char* program) {
+  std::optional<std::string> node = command.node;
+  if (!node) node = fizz::ConfigNode(*command.watch);
+  if (!node) {
+    std::cerr << program << ": cannot read the configuration file " << *command.watch << "\n";
+    return 1;
+  }
+  return fizz::WatchNode(*command.watch, *node);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +118,13 @@ int main(int argc, char** argv) {
   if (command.help) {
     std::cout << fizz::CommandLineHelp(argv[0]);
     return 0;
+  }
+  if (command.who || command.watch) {
+    if (command.error) {
+      std::cerr << argv[0] << ": " << *command.error << "\n" << fizz::CommandLineHelp(argv[0]);
+      return 2;
+    }
+    return command.who ? fizz::ListVisits(*command.who) : Watch(command, argv[0]);
   }
   // The check says what is wrong with the command line itself.
   if (command.check) return Check(command);

@@ -136,6 +136,11 @@ class Door {
   void ScreenCopyFrom(std::uint16_t cell, std::uint8_t* buffer, int count);
   void ScreenCopyTo(const std::uint8_t* buffer, std::uint16_t cell, int count);
 
+  // Lets the sysop watch the local screen from another terminal, by a socket
+  // beside the node's configuration file, unless FIZZWELL_WATCH is OFF
+  // (GROUP: the directory's group may watch too) (door/watch.cpp).
+  void WatchLocalScreen(std::string_view config_name);
+
   // Screen and window manager (door/windows.cpp).
   static std::string RepeatChar(std::uint8_t count, char ch);
   static std::uint8_t MakeAttr(std::uint8_t fg, std::uint8_t bg);

@@ -36,6 +36,14 @@ bool BulletinOn(std::string_view line) { return !line.empty() && line != "NONE";
 
 }  // namespace
 
+std::optional<std::string> ConfigNode(std::string_view config_name) {
+  files::TextReader reader;
+  if (reader.Open(config_name, files::LineEnds::Any) != 0) return std::nullopt;
+  std::string line = reader.ReadLine();
+  if (reader.Error() != 0) return std::nullopt;
+  return CutText(std::move(line), kNodeLength);
+}
+
 void ReadDropFileSetup(GameOutput& out, const std::vector<std::string>& arguments, DropFileSetup& setup,
                        const CommandLineSetup& given) {
   if (arguments.size() < 2) EndProgram(exit_reason::kNoConfigFile);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,10 @@ namespace fizz {
 class Door;
 class GameOutput;
 struct DoorState;
+
+// The node a configuration file names (its line 1, as a visit reads it),
+// or nothing when the file cannot be read.
+std::optional<std::string> ConfigNode(std::string_view config_name);
 
 // Reads the configuration named by the first argument after the program's
 // name into the setup for GetDorinfo, the command line's node and drop file

@@ -47,6 +47,7 @@ Game::Game(Door& door_in, std::vector<std::string> arguments_in, CommandLineSetu
     EndProgram(exit_reason::kNoCallerLine);
   }
   door.DosWrite("Fossil detected\r\n");
+  door.WatchLocalScreen(setup.configName);
 
   door.DoorStatusLine();
   door.state.StatusPage = 1;

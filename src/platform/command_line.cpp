@@ -29,22 +29,32 @@ bool IsOption(std::string_view word, std::string_view name) {
   return word == name || (word.starts_with(name) && word.substr(name.size()).starts_with("="));
 }
 
-const PortOption* PortOptionOf(std::string_view word) {
-  for (const PortOption& option : kPortOptions) {
+// The options that take one value ("--name VALUE" or "--name=VALUE"), each
+// into its field; --node and --drop-file stand in for the configuration's
+// lines.
+struct ValueOption {
+  std::string_view name;
+  std::optional<std::string> CommandLine::*field;
+  std::string_view value;
+};
+constexpr ValueOption kValueOptions[] = {
+    {"--watch", &CommandLine::watch, "CONFIGFILE"},
+    {"--node", &CommandLine::node, "N"},
+    {"--drop-file", &CommandLine::dropFile, "PATH"},
+    {"--who", &CommandLine::who, "DIR"},
+    {"--league", &CommandLine::league, "a file"},
+    {"--league-key", &CommandLine::leagueKey, "a file"},
+};
+
+const ValueOption* ValueOptionOf(std::string_view word) {
+  for (const ValueOption& option : kValueOptions) {
     if (IsOption(word, option.name)) return &option;
   }
   return nullptr;
 }
 
-// The options that stand in for the configuration's lines.
-struct SetupOption {
-  std::string_view name;
-  std::optional<std::string> CommandLine::*value;
-};
-constexpr SetupOption kSetupOptions[] = {{"--node", &CommandLine::node}, {"--drop-file", &CommandLine::dropFile}};
-
-const SetupOption* SetupOptionOf(std::string_view word) {
-  for (const SetupOption& option : kSetupOptions) {
+const PortOption* PortOptionOf(std::string_view word) {
+  for (const PortOption& option : kPortOptions) {
     if (IsOption(word, option.name)) return &option;
   }
   return nullptr;
@@ -75,20 +85,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
       line.help = true;
     } else if (word == "--check") {
       line.check = true;
-    } else if (word == "--league" || word == "--league-key") {
-      if (i + 1 == argv.size()) {
-        line.error = word + " needs a file";
-        continue;
-      }
-      (word == "--league" ? line.league : line.leagueKey) = argv[++i];
+    } else if (const ValueOption* value_option = ValueOptionOf(word)) {
+      const std::optional<std::string> value = OptionValue(argv, i, value_option->name, value_option->value, line);
+      if (value) line.*(value_option->field) = *value;
     } else if (const PortOption* option = PortOptionOf(word)) {
       const std::optional<std::string> value = OptionValue(argv, i, option->name, "COMn=VALUE", line);
       if (value && !AddPortSetting(*value, option->suffix, line)) {
         line.error = std::string(option->name) + " " + *value + ": not COM1..COM4=VALUE";
       }
-    } else if (const SetupOption* setup = SetupOptionOf(word)) {
-      const std::optional<std::string> value = OptionValue(argv, i, setup->name, "a value", line);
-      if (value) line.*(setup->value) = *value;
     } else {
       line.error = "unknown option " + word;
     }
@@ -100,6 +104,8 @@ std::string CommandLineHelp(const std::string& program) {
   return "usage: " + program +
          " CONFIGFILE [--check] [--node N] [--drop-file PATH] [--line COMn=SPEC]...\n"
          "                [--charset COMn=SET]...\n"
+         "       " + program + " --watch CONFIGFILE [--node N]\n"
+         "       " + program + " --who DIR\n"
          "       " + program + " --league LEAGUE.CFG | --league-key FILE\n"
          "\n"
          "  CONFIGFILE         the configuration file (node, drop-file directory and\n"
@@ -128,6 +134,12 @@ std::string CommandLineHelp(const std::string& program) {
          "                     CONFIG (a LEAGUE.CFG) names, in its game directory\n"
          "  --league-key FILE  make this board's league key pair: the secret key in FILE,\n"
          "                     and print the Member line for the other boards\n"
+         "  --watch CONFIGFILE show this terminal the local screen of the visit running\n"
+         "                     on that configuration's node, and take its keys as the\n"
+         "                     local keyboard's (F1-F10, Alt-D, F9, F10); F12 leaves\n"
+         "  --node N           with --watch, the node to watch over the configuration's\n"
+         "  --who DIR          list the visits running in that game directory: node,\n"
+         "                     caller, time left, since when\n"
          "  --help             this text\n";
 }
 

@@ -19,9 +19,11 @@ namespace fizz {
 struct CommandLine {
   std::vector<std::string> arguments;           // the program's name and what is not an option
   std::map<std::string, std::string> settings;  // FOSSIL_COMn from --line, FOSSIL_COMn_CHARSET from --charset
-  std::optional<std::string> node;              // --node N: the configuration's line 1
+  std::optional<std::string> node;              // --node N: the configuration's line 1 (also with --watch)
   std::optional<std::string> dropFile;          // --drop-file PATH: its lines 2 and 3
   bool check = false;                           // --check: read the set-up, touch nothing, report
+  std::optional<std::string> watch;             // --watch CONFIG: watch that node's visit
+  std::optional<std::string> who;               // --who DIR: list the visits running there
   bool help = false;
   std::optional<std::string> league;     // --league CONFIG: receive the league's packets and end
   std::optional<std::string> leagueKey;  // --league-key FILE: make a key pair and end

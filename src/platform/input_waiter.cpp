@@ -3,8 +3,8 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <array>
 #include <ctime>
+#include <vector>
 
 #include "platform/console/console.h"
 #include "platform/fossil/fossil.h"
@@ -32,16 +32,21 @@ void DrainWakePipe(int fd) {
 void PollWaiter::WaitForInput(int timeout_ms) {
   if (timeout_ms < 0) timeout_ms = 0;
   if (fossil_.BeforeWait()) return;
-  std::array<pollfd, 3> watched{};
-  nfds_t count = 0;
-  for (const int fd : {console_.WaitHandle(), fossil_.WaitHandle(), signals_.WakeHandle()}) {
-    if (fd >= 0) watched[count++] = pollfd{fd, POLLIN, 0};
+  std::vector<WaitHandle> handles;
+  console_.AddWaitHandles(handles);
+  handles.push_back({fossil_.WaitHandle(), false});
+  handles.push_back({signals_.WakeHandle(), false});
+  std::vector<pollfd> watched;
+  for (const WaitHandle& handle : handles) {
+    if (handle.fd >= 0) watched.push_back(pollfd{handle.fd, static_cast<short>(handle.output ? POLLOUT : POLLIN), 0});
   }
+  const auto count = static_cast<nfds_t>(watched.size());
   if (count == 0) {
     Sleep(timeout_ms);
     return;
   }
   if (poll(watched.data(), count, timeout_ms) <= 0) return;  // timed out, or a signal (EINTR)
+  console_.ServeWatchers();
   const int wake_fd = signals_.WakeHandle();
   for (nfds_t i = 0; i < count; ++i) {
     if (watched[i].fd == wake_fd && (watched[i].revents & POLLIN)) DrainWakePipe(wake_fd);

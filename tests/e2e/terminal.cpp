@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -92,6 +93,8 @@ void Terminal::Keys(const std::string& keys) { Tmux("send-keys -t 0 " + keys); }
 void Terminal::Resize(int columns, int rows) {
   Tmux("resize-window -t 0 -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
+
+int Terminal::Pid() { return std::atoi(Tmux("display-message -p -t 0 '#{pane_pid}'").c_str()); }
 
 std::string Terminal::Tmux(const std::string& arguments) {
   return Run("tmux -S " + Quote(socket_) + " " + arguments + " 2>/dev/null");

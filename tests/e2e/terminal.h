@@ -27,6 +27,7 @@ class Terminal {
   bool WaitUntilBlank(int row);
   bool WaitForExit();
   void Keys(const std::string& keys);  // tmux send-keys names
+  int Pid();                           // the pane's process
   void Resize(int columns, int rows);  // as a sysop drags the window
 
  private:

@@ -96,6 +96,28 @@ INSTANTIATE_TEST_SUITE_P(
                         false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CommandLineWatch, TakesTheWatchTheNodeAndTheListing) {
+  const CommandLine watch = ParseCommandLine({"fizzwell", "--watch", "/bbs/node1.cfg", "--node", "2"});
+  EXPECT_EQ(watch.watch, "/bbs/node1.cfg");
+  EXPECT_EQ(watch.node, "2");
+  EXPECT_FALSE(watch.error.has_value());
+  EXPECT_EQ(watch.arguments, std::vector<std::string>{"fizzwell"});
+
+  const CommandLine who = ParseCommandLine({"fizzwell", "--who", "/bbs"});
+  EXPECT_EQ(who.who, "/bbs");
+  EXPECT_FALSE(who.watch.has_value());
+
+  for (const char* option : {"--watch", "--node", "--who"}) {
+    const CommandLine missing = ParseCommandLine({"fizzwell", option});
+    ASSERT_TRUE(missing.error.has_value()) << option;
+    EXPECT_NE(missing.error->find(option), std::string::npos) << *missing.error;
+  }
+  const std::string help = CommandLineHelp("fizzwell");
+  for (const char* text : {"--watch CONFIGFILE", "--node N", "--who DIR", "F12"}) {
+    EXPECT_NE(help.find(text), std::string::npos) << text;
+  }
+}
+
 TEST(OverriddenEnvironment, TheCommandLineWinsOverTheEnvironment) {
   testing::FakeEnvironment process;
   process.values = {{"FOSSIL_COM1", "stdio"}, {"BBSNAME", "Fizz"}};

@@ -25,6 +25,14 @@
 namespace fizz {
 namespace {
 
+// What a wait watches for the keyboard: the console's first handle (an
+// unwatched console has no others).
+int KeyboardHandle(const LocalConsole& console) {
+  std::vector<WaitHandle> handles;
+  console.AddWaitHandles(handles);
+  return handles.empty() ? -1 : handles.front().fd;
+}
+
 // Remembers what reached it, as the view of a console under test.
 struct SeenView final : ConsoleView {
   void Output(std::uint8_t byte) override { output.push_back(static_cast<char>(byte)); }
@@ -345,7 +353,7 @@ TEST_F(StandardStreamsTest, CallerOnTheStandardStreamsGetsNoLocalConsole) {
     console->Write("more");
     console->Present();
     key_pressed = console->KeyPressed();
-    wait_handle = console->WaitHandle();
+    wait_handle = KeyboardHandle(*console);
     EXPECT_EQ(console->Screen().At(2, 1).ch, 'm');  // the screen memory goes on as always
   }
   EXPECT_EQ(Written(), "");
@@ -499,13 +507,13 @@ TEST_F(SysopTerminalTest, AHungUpTerminalEndsTheKeyboard) {
     auto console = MakeLocalConsole();
     console->Settle(ConsoleRole::BesideTheCaller);
     console->Present();
-    if (console->WaitHandle() != 0) return 2;
+    if (KeyboardHandle(*console) != 0) return 2;
     if (write(ready_fd, "r", 1) != 1) return 3;
-    for (int i = 0; i < 200 && console->WaitHandle() != -1; ++i) {
+    for (int i = 0; i < 200 && KeyboardHandle(*console) != -1; ++i) {
       console->KeyPressed();
       usleep(10'000);
     }
-    if (console->WaitHandle() != -1) return 4;
+    if (KeyboardHandle(*console) != -1) return 4;
     return console->KeyPressed() ? 5 : 0;
   });
   ready.CloseWrite();

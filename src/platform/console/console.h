@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console/ansi_interpreter.h"
 #include "platform/console/screen_memory.h"
+#include "platform/console/watch_protocol.h"
 
 namespace fizz {
 
@@ -22,7 +25,8 @@ class ConsoleView {
 };
 
 // The sysop's keyboard: ordinary keys as their byte, extended keys as NUL then
-// the PC scan code (F1..F10 3Bh..44h, Alt-D 20h, cursor keys 48h 4Bh 4Dh 50h),
+// the PC scan code (F1..F10 3Bh..44h, F11 85h, F12 86h, Alt-D 20h, cursor
+// keys 48h 4Bh 4Dh 50h),
 // Ctrl-C 3, Enter 13, Backspace 8.
 class Keyboard {
  public:
@@ -37,6 +41,36 @@ enum class ConsoleRole {
   LocalVisit,       // the visit is at this console: drawn on a terminal, else its stream on standard output
   BesideTheCaller,  // the caller is on a line: the sysop's screen on a terminal, else nothing is written
   Off,              // the caller has the standard streams, or a setting turned the console off
+};
+
+// A descriptor a wait should watch: for input, or for room to write.
+struct WaitHandle {
+  int fd = -1;
+  bool output = false;
+};
+
+// The local screen shown on other terminals than the process's own, and
+// their keys taken as keys of the local keyboard.
+class ConsoleWatch {
+ public:
+  virtual ~ConsoleWatch() = default;
+  virtual void Show(const ScreenMemory& screen, int row, int column) = 0;
+  virtual void Beep() = 0;
+  // Takes in whatever arrived: new watchers, their messages and keys, the
+  // end of one. Run after a wait woke, so a visit that never waits (a paste
+  // being read) pays nothing for it.
+  virtual void Serve() = 0;
+  virtual bool KeyPressed() = 0;
+  virtual std::uint8_t ReadKey() = 0;  // only after KeyPressed answered true
+  virtual void AddWaitHandles(std::vector<WaitHandle>& handles) const = 0;
+};
+
+// Where a visit may be watched from and what it tells a listing.
+struct WatchPlace {
+  std::string config_path;  // the node's configuration file: the socket goes beside it
+  std::string node;
+  bool group = false;  // the configuration directory's group may watch too
+  std::function<VisitSummary()> summary;
 };
 
 // The PC's console: DOS standard output rendered into screen memory, BIOS
@@ -76,12 +110,22 @@ class LocalConsole {
   void ClearScreen();        // whole screen in the text attribute, cursor home
   void ClearToEndOfLine();   // from the cursor, in the text attribute
 
-  // BIOS keyboard services.
-  bool KeyPressed() { return keyboard_->KeyPressed(); }
-  std::uint8_t ReadKey() { return keyboard_->ReadKey(); }
-  int WaitHandle() const { return keyboard_->WaitHandle(); }
+  // BIOS keyboard services: the keyboard's keys and the watchers' as one.
+  bool KeyPressed();
+  std::uint8_t ReadKey();
+  void AddWaitHandles(std::vector<WaitHandle>& handles) const;
+  // After a wait woke: the watchers' part of what woke it.
+  void ServeWatchers() {
+    if (watch_) watch_->Serve();
+  }
+
+  // Lets the visit be watched from other terminals; a console made with
+  // explicit devices is never watched.
+  void OpenWatch(const WatchPlace& place);
 
  private:
+  enum class KeySource { Either, Keyboard, Watch };
+
   ScreenMemory screen_;
   AnsiInterpreter interpreter_;
   std::uint8_t text_attr_ = 0x07;
@@ -89,6 +133,10 @@ class LocalConsole {
   std::unique_ptr<Keyboard> keyboard_;
   std::chrono::steady_clock::time_point last_shown_{};
   std::function<void(LocalConsole&, ConsoleRole)> chooser_;  // set by MakeLocalConsole until settled
+  std::function<std::unique_ptr<ConsoleWatch>(const WatchPlace&)> watch_opener_;  // set by MakeLocalConsole
+  std::unique_ptr<ConsoleWatch> watch_;
+  // An extended key's scan code comes from where its NUL came from.
+  KeySource next_key_from_ = KeySource::Either;
   friend std::unique_ptr<LocalConsole> MakeLocalConsole();
 };
 

@@ -6,6 +6,7 @@
 #include "platform/console/curses_console.h"
 #include "platform/console/raw_console.h"
 #include "platform/console/screen_text.h"
+#include "platform/console/watch_point.h"
 
 namespace fizz {
 
@@ -93,6 +94,7 @@ std::unique_ptr<LocalConsole> MakeLocalConsole() {
   console->chooser_ = [](LocalConsole& self, ConsoleRole role) {
     ChooseDevices(self, self.view_, self.keyboard_, role);
   };
+  console->watch_opener_ = OpenWatchPoint;
   return console;
 }
 

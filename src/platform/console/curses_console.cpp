@@ -29,8 +29,8 @@ constexpr int kCursesEscapeDelayMs = 25;
 
 // Curses answers "no key" both when none was typed and when the terminal has
 // hung up; poll tells the two apart.
-bool TerminalHungUp() {
-  pollfd entry{STDIN_FILENO, POLLIN, 0};
+bool TerminalHungUp(int fd) {
+  pollfd entry{fd, POLLIN, 0};
   return poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
@@ -45,11 +45,51 @@ std::unique_ptr<CursesView> CursesView::Start(bool keys_from_terminal) {
     if (input != nullptr) std::fclose(input);
     return nullptr;
   }
-  return std::unique_ptr<CursesView>(new CursesView(terminal, input));
+  return std::unique_ptr<CursesView>(new CursesView(terminal, input, nullptr));
 }
 
-CursesView::CursesView(screen* terminal, FILE* input) : terminal_(terminal), input_(input) {
-  set_term(terminal_);
+std::unique_ptr<CursesView> CursesView::StartOn(const Terminal& terminal) {
+  // The process's locale is the BBS's; the watcher's terminal has its own.
+  locale_t locale = newlocale(LC_CTYPE_MASK, terminal.utf8 ? "C.UTF-8" : "C", static_cast<locale_t>(nullptr));
+  if (locale == nullptr) return nullptr;
+  const int input_fd = dup(terminal.input_fd);
+  FILE* input = input_fd < 0 ? nullptr : fdopen(input_fd, "r");
+  if (input == nullptr) {
+    if (input_fd >= 0) close(input_fd);
+    freelocale(locale);
+    return nullptr;
+  }
+  const locale_t previous_locale = uselocale(locale);
+  screen* previous_screen = set_term(nullptr);
+  // LINES and COLUMNS in the environment are the BBS's, not the watcher's.
+  use_env(FALSE);
+  screen* made = newterm(terminal.terminal_type.c_str(), terminal.output, input);
+  use_env(TRUE);
+  std::unique_ptr<CursesView> view;
+  if (made != nullptr) {
+    view.reset(new CursesView(made, input, locale));
+    view->SetSize(terminal.columns, terminal.rows);
+  } else {
+    std::fclose(input);
+    freelocale(locale);
+  }
+  if (previous_screen != nullptr) set_term(previous_screen);
+  uselocale(previous_locale);
+  return view;
+}
+
+CursesView::Selected::Selected(const CursesView& view)
+    : previous_screen_(set_term(view.terminal_)),
+      previous_locale_(view.locale_ != nullptr ? uselocale(view.locale_) : nullptr) {}
+
+CursesView::Selected::~Selected() {
+  if (previous_locale_ != nullptr) uselocale(previous_locale_);
+  if (previous_screen_ != nullptr) set_term(previous_screen_);
+}
+
+CursesView::CursesView(screen* terminal, FILE* input, locale_t locale)
+    : terminal_(terminal), input_(input), locale_(locale) {
+  const Selected selected(*this);
   raw();
   noecho();
   nonl();
@@ -67,11 +107,26 @@ CursesView::CursesView(screen* terminal, FILE* input) : terminal_(terminal), inp
 }
 
 CursesView::~CursesView() {
-  endwin();
+  {
+    const Selected selected(*this);
+    endwin();
+  }
   delscreen(terminal_);
   if (input_ != nullptr) std::fclose(input_);
+  if (locale_ != nullptr) {
+    freelocale(locale_);
+    return;
+  }
   // The sysop keeps the last screen (the farewell) once the program is gone.
   WriteAllBytes(STDOUT_FILENO, ScreenAsText(wanted_));
+}
+
+int CursesView::InputFd() const { return input_ != nullptr && locale_ != nullptr ? fileno(input_) : STDIN_FILENO; }
+
+void CursesView::SetSize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  Redraw();
 }
 
 void CursesView::SetUpColours() {
@@ -109,6 +164,7 @@ void CursesView::Draw(int row, int column, Cell cell) {
 }
 
 void CursesView::Show(const ScreenMemory& screen, int row, int column) {
+  const Selected selected(*this);
   wanted_ = screen;
   cursor_row_ = row;
   cursor_column_ = column;
@@ -127,7 +183,22 @@ bool CursesView::WindowTooSmall() {
     const std::string notice = "The sysop's console needs a window of " + std::to_string(kScreenColumns) + "x" +
                                std::to_string(kScreenRows) + "; this one is " + std::to_string(columns) + "x" +
                                std::to_string(rows) + ".";
-    mvwaddnstr(stdscr, 0, 0, notice.c_str(), columns);
+    // Word by word, so that a narrow window still shows all of it.
+    int row = 0;
+    std::string line;
+    std::size_t start = 0;
+    while (start < notice.size()) {
+      std::size_t end = notice.find(' ', start);
+      if (end == std::string::npos) end = notice.size();
+      const std::string word = notice.substr(start, end - start);
+      if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > columns) {
+        mvwaddnstr(stdscr, row++, 0, line.c_str(), columns);
+        line.clear();
+      }
+      line += (line.empty() ? "" : " ") + word;
+      start = end + 1;
+    }
+    mvwaddnstr(stdscr, row, 0, line.c_str(), columns);
     wrefresh(stdscr);
   }
   if (!small && too_small_) {
@@ -155,13 +226,20 @@ void CursesView::Paint() {
 }
 
 void CursesView::Redraw() {
+  const Selected selected(*this);
+  // A resize of the process's own terminal reaches every screen of curses;
+  // another's terminal keeps the size its watcher last gave.
+  if (columns_ > 0) resize_term(rows_, columns_);
   werase(stdscr);
   redraw_all_ = true;
   too_small_ = false;
   Paint();
 }
 
-void CursesView::Beep() { beep(); }
+void CursesView::Beep() {
+  const Selected selected(*this);
+  beep();
+}
 
 bool CursesKeyboard::KeyPressed() {
   if (keys_.empty() && !at_end_) ReadTerminal();
@@ -178,6 +256,7 @@ std::uint8_t CursesKeyboard::ReadKey() {
 // Takes everything the terminal has; after an ESC it waits the few
 // milliseconds that tell a lone ESC from Alt-D.
 void CursesKeyboard::ReadTerminal() {
+  const CursesView::Selected selected(view_);
   for (;;) {
     const std::int64_t wait_ms = decoder_.WaitLeftMs(MonotonicNowMs());
     wtimeout(stdscr, static_cast<int>(wait_ms));
@@ -186,7 +265,7 @@ void CursesKeyboard::ReadTerminal() {
     KeyDecoder::Result result;
     if (got == ERR) {
       if (wait_ms == 0) {
-        at_end_ = TerminalHungUp();
+        at_end_ = TerminalHungUp(view_.InputFd());
         break;
       }
       result = decoder_.Idle(MonotonicNowMs());

@@ -16,9 +16,10 @@ namespace {
 constexpr std::uint32_t kEscape = 27;
 
 // Curses key codes and the PC scan codes of the same keys.
-const std::array<std::pair<int, std::uint8_t>, 20> kScanCodes = {{
+const std::array<std::pair<int, std::uint8_t>, 22> kScanCodes = {{
     {KEY_F(1), 0x3B},  {KEY_F(2), 0x3C}, {KEY_F(3), 0x3D},  {KEY_F(4), 0x3E},  {KEY_F(5), 0x3F},
     {KEY_F(6), 0x40},  {KEY_F(7), 0x41}, {KEY_F(8), 0x42},  {KEY_F(9), 0x43},  {KEY_F(10), 0x44},
+    {KEY_F(11), 0x85}, {KEY_F(12), 0x86},
     {KEY_UP, 0x48},    {KEY_DOWN, 0x50}, {KEY_LEFT, 0x4B},  {KEY_RIGHT, 0x4D}, {KEY_HOME, 0x47},
     {KEY_END, 0x4F},   {KEY_PPAGE, 0x49}, {KEY_NPAGE, 0x51}, {KEY_IC, 0x52},   {KEY_DC, 0x53},
 }};
