@@ -102,6 +102,21 @@ TEST_P(NodeOptionsVisit, TheVisitReadsTheDropFileNamedAndTheCheckSaysSo) {
       << game.dir.Read("PROG_ERR.LOG");
 }
 
+// The node a visit is given is the one it is watched and listed by.
+TEST(NodeOptionsVisit, TheVisitIsListedUnderTheNodeGiven) {
+  GameDir game;
+  game.dir.Write("all.cfg", DosLines(kOwnLines));
+  ChildProcess visit(game.dir.path(), {FIZZWELL_BINARY, "all.cfg", "--node", "7", "--drop-file", "DOOR.SYS"});
+  ASSERT_TRUE(visit.ReadUntil([&] { return visit.Output().find("[Y/N] ?") != std::string::npos; }, 15s))
+      << visit.Output();
+  ChildProcess who(game.dir.path(), {FIZZWELL_BINARY, "--who", "."});
+  ASSERT_EQ(who.WaitForExit(15s), 0);
+  EXPECT_NE(who.Output().find("\n7\tJane Doe\t"), std::string::npos) << who.Output();
+  visit.Send("N\r");
+  visit.CloseInput();
+  EXPECT_EQ(visit.WaitForExit(20s), 75) << visit.Output();
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, NodeOptionsVisit, ::testing::ValuesIn(FormCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
