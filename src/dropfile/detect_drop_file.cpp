@@ -65,6 +65,8 @@ void ReadDropFileSetup(GameOutput& out, const std::vector<std::string>& argument
       given.dropFile ? DropFileTypeOfPath(*given.dropFile) : DropFileTypeOf(line[3]);
   setup.typeFrom = given.dropFile ? "--drop-file " + *given.dropFile : "line 3 of " + setup.configName;
   if (!type) {
+    // The record of the end names the node the visit was for.
+    setup.node = CutText(given.node.value_or(line[1]), kNodeLength);
     const std::string value = given.dropFile ? *given.dropFile : line[3];
     setup.translation.end = ExitRequest{exit_reason::kDorinfoNotFound, UnknownTypeDetail(setup.typeFrom, value)};
     return;

@@ -109,6 +109,7 @@ TEST(DetectDropFileTest, ATypeTheDoorDoesNotKnowEndsWith4NamingLine3) {
           << request.detail;
       EXPECT_NE(request.detail.find("DOOR32.SYS, SFDOORS.DAT"), std::string::npos) << request.detail;
     }
+    EXPECT_EQ(d.f.door.state.LineNumber, "3") << "the record names the node";
   }
 }
 
