@@ -90,12 +90,14 @@ bool CheckTableAtStart(const HighScoreTable& table, const Today& today, CheckWri
 void CheckBulletin(bool on, const std::string& name, int config_line, const std::string& config,
                    CheckWriter& report) {
   if (!on || files::CanReplace(name)) return;
-  const std::string where = "The bulletin " + Quoted(name) + " (line " + std::to_string(config_line) + " of " + config + ")";
+  const std::string where =
+      "The bulletin " + Quoted(name) + " (line " + std::to_string(config_line) + " of " + config + ")";
   const std::string why = files::IsDirectory(name) ? "is a directory"
                                                    : "cannot be written " + ByThisUser() +
                                                          " (its directory must exist and be writable)";
-  report.Problem(where + " " + why + ": the visit would end with 12 when the caller quits; name a writable file, or NONE.",
-                 exit_reason::kNotAvailable);
+  report.Problem(
+      where + " " + why + ": the visit would end with 12 when the caller quits; name a writable file, or NONE.",
+      exit_reason::kNotAvailable);
 }
 
 }  // namespace

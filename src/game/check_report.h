@@ -30,7 +30,8 @@ class CheckWriter {
   CheckReport Done() {
     for (const std::string& warning : warnings_) Field("Warning:", warning);
     for (const std::string& problem : problems_) Field("Problem:", problem);
-    Line(exit_code_ == 0 ? "A visit would start." : "A visit would end with exit code " + std::to_string(exit_code_) + ".");
+    Line(exit_code_ == 0 ? "A visit would start."
+                         : "A visit would end with exit code " + std::to_string(exit_code_) + ".");
     return {text_, exit_code_, problems_};
   }
 
