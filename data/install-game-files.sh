@@ -5,7 +5,7 @@
 # table, the logs and the table's lock are only made when missing, so the
 # month's scores and the records are kept. In a group-writable game directory
 # (nodes running as different users of one group) the files the nodes write
-# are made group-writable.
+# are made readable and writable for the group.
 set -eu
 
 if [ $# -ne 2 ]; then
@@ -30,6 +30,6 @@ for shared in 'PROG_ERR.LOG' 'KV_Debug.Log' '!FIZZ10.LCK'; do
 done
 if [ -n "$(find "$game" -maxdepth 0 -perm -g+w)" ]; then
   for shared in '!FIZZ10.DAT' 'PROG_ERR.LOG' 'KV_Debug.Log' '!FIZZ10.LCK'; do
-    [ -L "$game/$shared" ] || chmod g+w "$game/$shared"
+    [ -L "$game/$shared" ] || chmod g+rw "$game/$shared"
   done
 fi

@@ -102,7 +102,7 @@ std::string HighScoreFileText(const HighScoreTable& table) {
 void ReplaceUnderShareCheck(GameOutput& out, std::string_view file, std::string_view message_name,
                             std::string_view content) {
   OpenUnderShareCheck(out, message_name, exit_reason::kNotAvailable, [&] {
-    const int result = files::ReplaceFile(file, content);
+    const int result = files::ReplaceSharedFile(file, content);
     // Codes below 100 say the file could not be created, which another node
     // may cause for a moment; 100 and up are a read or write that failed.
     if (result >= files::kDiskReadError) RaiseIoError(result);
@@ -113,7 +113,7 @@ void ReplaceUnderShareCheck(GameOutput& out, std::string_view file, std::string_
 HighScoreTable LoadHighScores(GameOutput& out) {
   files::TextReader file;
   OpenUnderShareCheck(out, kHighScoreFile, exit_reason::kNotAvailable,
-                      [&] { return file.Open(kHighScoreFile, files::LineEnds::Any); });
+                      [&] { return file.OpenOrdinary(kHighScoreFile, files::LineEnds::Any); });
   HighScoreTable read;
   for (int i = 1; i <= kTableEntries; ++i) {
     const std::optional<Cents> money = ReadMoney(file);
@@ -191,8 +191,10 @@ std::string WhyNotWhole(const HighScoreTable& table) {
 void KeepTableAside(Door& door, const HighScoreTable& table) {
   const std::string_view kept = KeptAsideName();
   std::string content;
-  int error = files::ReadWholeFile(kHighScoreFile, content);
-  if (error == 0) error = files::ReplaceFile(kept, content);
+  int error = files::ReadOrdinaryFile(kHighScoreFile, content.max_size(), content);
+  // Shared as the table is: another node's user may have to replace the
+  // oldest copy.
+  if (error == 0) error = files::ReplaceSharedFile(kept, content);
   if (error != 0) RaiseIoError(error);
   LogNotice(door, "High-score table kept aside",
             std::string(kHighScoreFile) + " could not be read whole" + WhyNotWhole(table) + "; it is kept as " +

@@ -24,7 +24,9 @@ std::string BulletinText(const HighScoreTable& table, BulletinStyle style);
 
 // Replaces a file whole (a temporary file renamed over it), retrying the
 // creation as every guarded open does; message_name is the name the failure
-// message shows. A failed write is a run-time error, not a retry.
+// message shows. A failed write is a run-time error, not a retry. Every node
+// rewrites these files (the table, the bulletins), so one made in a
+// group-writable directory is group-writable.
 void ReplaceUnderShareCheck(GameOutput& out, std::string_view file, std::string_view message_name,
                             std::string_view content);
 

@@ -1,7 +1,10 @@
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/today.h"
 #include "door/door.h"
+#include "door/error_log.h"
 #include "platform/os/files.h"
 #include "scores/high_scores.h"
 
@@ -10,15 +13,25 @@ namespace fizz {
 namespace {
 
 // Every save renames a new file over "!FIZZ10.DAT", so the lock cannot live on
-// the table file itself; it lives on a small file of its own beside it. When
-// the lock file cannot be made (a read-only directory), the steps run
-// unlocked and the table file's own opens say what is wrong.
+// the table file itself; it lives on a small file of its own beside it.
 constexpr std::string_view kTableLock = "!FIZZ10.LCK";
 
 // A lock not taken because an end signal stopped the wait for it ends the
-// visit here, before the steps could run unlocked.
-void EndIfSignalled(Door& door, const files::ExclusiveLock& lock) {
-  if (!lock.Held()) door.CheckTimers();
+// visit here, before the steps could run unlocked. A lock file that cannot be
+// opened (a link or a FIFO in its place, another user's file the node may not
+// open, a read-only directory) leaves the step unlocked, so the caller's
+// score is still saved, and the record says which file keeps the nodes from
+// being kept apart.
+void AnswerAMissingLock(Door& door, const files::ExclusiveLock& lock) {
+  if (lock.Held()) return;
+  if (lock.OpenError() != 0) {
+    LogNotice(door, "High-score table not locked",
+              std::string(kTableLock) + " could not be opened (" +
+                  ErrorText(static_cast<std::int16_t>(lock.OpenError())) +
+                  "): the table is updated without the lock, and nodes saving at once may lose a score. "
+                  "Make it a regular file every node's user can open.");
+  }
+  door.CheckTimers();
 }
 
 // For a step that may replace the file, after loading it: what cannot be
@@ -38,7 +51,7 @@ bool KeepAsideWhatCannotBeRead(Door& door, GameOutput& out, HighScoreTable& tabl
 
 bool LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const Today& today) {
   files::ExclusiveLock lock(kTableLock);
-  EndIfSignalled(door, lock);
+  AnswerAMissingLock(door, lock);
   table = LoadHighScores(out);
   const bool kept_aside = KeepAsideWhatCannotBeRead(door, out, table, today);
   return CheckTableMonth(out, table, today) || kept_aside;
@@ -48,7 +61,7 @@ bool LoadAndCheckMonth(Door& door, GameOutput& out, HighScoreTable& table, const
 // this node's read and its write, so no node's score is lost.
 bool RankSeason(Door& door, GameOutput& out, HighScoreTable& table, Cents money, const Today& today) {
   files::ExclusiveLock lock(kTableLock);
-  EndIfSignalled(door, lock);
+  AnswerAMissingLock(door, lock);
   table = LoadHighScores(out);
   KeepAsideWhatCannotBeRead(door, out, table, today);
   const bool newHighScore = RankScore(door, table, money, today);
@@ -61,7 +74,7 @@ bool RankSeason(Door& door, GameOutput& out, HighScoreTable& table, Cents money,
 // lock, so a node that saves meanwhile cannot be overtaken by an older page.
 void PublishBulletins(Door& door, GameOutput& out, HighScoreTable& table, const BulletinSettings& bulletins) {
   files::ExclusiveLock lock(kTableLock);
-  EndIfSignalled(door, lock);
+  AnswerAMissingLock(door, lock);
   table = LoadHighScores(out);
   WriteBulletins(out, table, bulletins);
 }

@@ -1,6 +1,7 @@
 // A high-score table with a money line that is not a number: the visit keeps
 // the file aside, shows and saves the scores it could read, and ends normally.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <ctime>
@@ -98,6 +99,20 @@ TEST(DamagedTableVisit, ASecondDamagedTableTakesTheNextFreeName) {
   EXPECT_EQ(game.dir.Read("!FIZZ10.BAD"), first);
   EXPECT_EQ(game.dir.Read("!FIZZ10.BA1"), second);
   EXPECT_NE(game.dir.Read("PROG_ERR.LOG").find("it is kept as !FIZZ10.BA1\r\n"), std::string::npos);
+}
+
+// In a group-writable game directory (nodes as users of one group) a copy
+// kept aside is group-writable, so another node's user can replace it when
+// its turn as the oldest comes.
+TEST(DamagedTableVisit, ACopyKeptAsideInAGroupWritableDirectoryIsGroupWritable) {
+  GameDir game;
+  ASSERT_EQ(chmod(game.dir.path().c_str(), 02775), 0);
+  game.dir.Write("!FIZZ10.DAT", TableWithSecondLine("abc"));
+  std::string screen;
+  EXPECT_EQ(VisitShowingTheTable(game, screen), 0) << screen;
+  struct stat st {};
+  ASSERT_EQ(stat((game.dir.path() / "!FIZZ10.BAD").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0020, 0020u);
 }
 
 }  // namespace

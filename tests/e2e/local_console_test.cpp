@@ -94,5 +94,17 @@ INSTANTIATE_TEST_SUITE_P(
         ConsoleCase{"TurnedOffBesideACaller", 80, 25, "LOCAL_CONSOLE=off", true, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// On a terminal curses cannot drive, the plain stream's keys are the sysop's
+// as typed: Enter is a CR (the terminal's own mode would make it an LF the
+// prompt never takes), and no key waits for the end of a line.
+TEST(LocalConsole, NoTerminalDescriptionTakesEachKeyAsTyped) {
+  GameDir game("COM0:");
+  Terminal terminal(game.dir.path(), "env TERM=pc3 " + std::string(FIZZWELL_BINARY) + " fizzwell.cfg", 80, 25);
+  ASSERT_TRUE(terminal.WaitForAnywhere(kAnsiQuestion)) << terminal.Screen()[0];
+  terminal.Keys("Y");
+  terminal.Keys("Enter");
+  EXPECT_TRUE(terminal.WaitForAnywhere("Press [ANY KEY] to continue")) << terminal.Screen()[1];
+}
+
 }  // namespace
 }  // namespace fizz::testing

@@ -1,5 +1,6 @@
 // The files the nodes share in a game directory, as a sysop's set-up leaves
-// them: another user's log, links planted where the logs and the lock go.
+// them: another user's log, links planted where the logs, the lock and the
+// table go.
 // The door writes through none of them, says on standard error the record the
 // log would not take, and ends with the visit's own code.
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -26,6 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+const std::string kLockRefused =
+    "High-score table not locked\r\nNode : 1\r\n!FIZZ10.LCK could not be opened (DOS ERROR      :File access denied)";
+const std::string kTableMissing = "Program Termination\r\nNode : 1\r\nFile Not Available\r\n";
 const std::string kRefused = "PROG_ERR.LOG could not be written (DOS ERROR      :File access denied); its record:\r\n";
 
 struct SharedFileCase {
@@ -68,11 +73,33 @@ std::vector<SharedFileCase> SharedFileCases() {
          LinkInto(game, "KV_Debug.Log", elsewhere / "target");
        },
        {{"KV_DEBUG", "ON"}}, "N\r", false, 5, "", "Exitcode = 5\r\n", false},
+      // A lock file refused leaves the table's steps unlocked, so the score
+      // is kept, and the record names the file keeping the nodes apart no more.
       {"LinkAtTheLock",
        [](const ScratchDir& game, const fs::path& elsewhere) {
          LinkInto(game, "!FIZZ10.LCK", elsewhere / "target");
        },
-       {}, "Y\r 4", false, 0, "", "", false},
+       {}, "Y\r 4", false, 0, "", kLockRefused, false},
+      {"FifoAtTheLock",
+       [](const ScratchDir& game, const fs::path&) { mkfifo((game.path() / "!FIZZ10.LCK").c_str(), 0644); },
+       {}, "Y\r 4", false, 0, "", kLockRefused, false},
+      // The table is not read through a link (it would be shown, and kept
+      // aside as a damaged table where the group can read it) nor from a
+      // FIFO (which would hold every node): it is as good as missing.
+      {"LinkAtTheTable",
+       [](const ScratchDir& game, const fs::path& elsewhere) {
+         const fs::path secret = elsewhere.parent_path() / "secret";
+         std::ofstream(secret) << "not a table\r\n";
+         fs::remove(game.path() / "!FIZZ10.DAT");
+         fs::create_symlink(secret, game.path() / "!FIZZ10.DAT");
+       },
+       {}, "Y\r 4", false, 12, "", kTableMissing, false},
+      {"FifoAtTheTable",
+       [](const ScratchDir& game, const fs::path&) {
+         fs::remove(game.path() / "!FIZZ10.DAT");
+         mkfifo((game.path() / "!FIZZ10.DAT").c_str(), 0644);
+       },
+       {}, "Y\r 4", false, 12, "", kTableMissing, false},
   };
 }
 
@@ -124,11 +151,14 @@ INSTANTIATE_TEST_SUITE_P(Files, SharedFileVisit, ::testing::ValuesIn(SharedFileC
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A group-writable game directory (the nodes' users share its group): the
-// log and the lock the door makes there are group-writable too.
+// log and the lock the door makes there are readable and writable for the
+// group too, even under a umask that keeps the group out.
 TEST(SharedFileVisit, LogAndLockMadeInAGroupWritableDirectoryAreGroupWritable) {
   GameDir game;
   ASSERT_EQ(chmod(game.dir.path().c_str(), 02775), 0);
+  const mode_t umask_before = umask(077);
   Visit visit(game, {"fizzwell.cfg"});
+  umask(umask_before);
   visit.Keys("Y\r ");
   ASSERT_TRUE(visit.WaitFor("Your choice:")) << visit.Screen();  // the table's lock was made
   visit.Signal(SIGTERM);  // an end with a record
@@ -136,7 +166,22 @@ TEST(SharedFileVisit, LogAndLockMadeInAGroupWritableDirectoryAreGroupWritable) {
   for (const char* name : {"PROG_ERR.LOG", "!FIZZ10.LCK"}) {
     struct stat st {};
     ASSERT_EQ(stat((game.dir.path() / name).c_str(), &st), 0) << name;
-    EXPECT_EQ(st.st_mode & 0020, 0020u) << name;
+    EXPECT_EQ(st.st_mode & 0060, 0060u) << name;
+  }
+}
+
+// The bulletins one node's user writes on leaving are replaced by every other
+// node's: made in a group-writable directory, they are group-writable.
+TEST(SharedFileVisit, BulletinsMadeInAGroupWritableDirectoryAreGroupWritable) {
+  GameDir game;
+  ASSERT_EQ(chmod(game.dir.path().c_str(), 02775), 0);
+  Visit visit(game, {"fizzwell.cfg"});
+  visit.Keys("Y\r 4");
+  EXPECT_EQ(visit.Finish(), 0) << visit.Screen();
+  for (const char* name : {"BULLETIN.TXT", "BULLETIN.ANS"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((game.dir.path() / name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 0060, 0060u) << name;
   }
 }
 

@@ -82,7 +82,9 @@ void ChooseDevices(LocalConsole& console, std::unique_ptr<ConsoleView>& view, st
   const std::string kept = pending.HandOver();
   view = std::make_unique<RawStreamView>();
   for (char byte : kept) view->Output(static_cast<std::uint8_t>(byte));
-  keyboard = std::make_unique<RawKeyboard>();
+  auto raw_keyboard = std::make_unique<RawKeyboard>();
+  if (on_terminal && InputIsTheOutputTerminal()) raw_keyboard->TakeTerminal();
+  keyboard = std::move(raw_keyboard);
   console.PresentNow();
 }
 

@@ -137,6 +137,21 @@ void RawStreamView::Flush() {
   pending_.clear();
 }
 
+RawKeyboard::~RawKeyboard() {
+  if (terminal_mode_) tcsetattr(fd_, TCSANOW, &*terminal_mode_);
+}
+
+void RawKeyboard::TakeTerminal() {
+  termios mode{};
+  if (isatty(fd_) != 1 || tcgetattr(fd_, &mode) != 0) return;
+  terminal_mode_ = mode;
+  mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  tcsetattr(fd_, TCSANOW, &mode);
+}
+
 bool RawKeyboard::KeyPressed() {
   for (;;) {
     if (next_ == buffer_.size()) Fill();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <termios.h>
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,14 +60,21 @@ class RawStreamView final : public ConsoleView {
   bool failed_ = false;
 };
 
-// Keys as raw bytes from standard input (a pipe, a file, or a terminal left
-// as it is): each byte is one key, so a script can send NUL and a scan code
-// for a function key; an LF or NUL right after a CR is the rest of an Enter
-// (CR LF, CR NUL), not a key of its own. At end of input no key ever comes
+// Keys as raw bytes from standard input (a pipe, a file, or a terminal): each
+// byte is one key, so a script can send NUL and a scan code for a function
+// key; an LF or NUL right after a CR is the rest of an Enter (CR LF, CR NUL),
+// not a key of its own. At end of input no key ever comes
 // again.
 class RawKeyboard final : public Keyboard {
  public:
   explicit RawKeyboard(int fd = 0) : fd_(fd) {}
+  ~RawKeyboard() override;
+  RawKeyboard(const RawKeyboard&) = delete;
+  RawKeyboard& operator=(const RawKeyboard&) = delete;
+  // A terminal read this way (one curses cannot drive) gives each key as it
+  // is typed, unechoed, Ctrl-C and Enter (CR) as keys; its mode comes back
+  // when the keyboard goes.
+  void TakeTerminal();
   bool KeyPressed() override;
   std::uint8_t ReadKey() override;
   int WaitHandle() const override { return at_end_ ? -1 : fd_; }
@@ -77,6 +87,7 @@ class RawKeyboard final : public Keyboard {
   std::size_t next_ = 0;
   bool at_end_ = false;
   bool after_cr_ = false;
+  std::optional<termios> terminal_mode_;
 };
 
 // No local screen at all (the caller has the standard streams).

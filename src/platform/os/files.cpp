@@ -181,8 +181,8 @@ bool GroupWritable(const std::string& dir) {
 // anything but a regular file is refused, so a link planted in the game
 // directory cannot send the door's writes elsewhere (nor a FIFO hang it). A
 // file made here is group-writable when its directory is, so the nodes'
-// users, sharing a group, can all append to it. 0 and the descriptor, or a
-// DOS error code.
+// users, sharing a group, can all open it. 0 and the descriptor, or a DOS
+// error code.
 int OpenShared(const std::string& path, int access, int& fd) {
   constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   fd = open(path.c_str(), access | kFlags | O_CREAT | O_EXCL, kNewFileMode);
@@ -195,7 +195,24 @@ int OpenShared(const std::string& path, int access, int& fd) {
     fd = -1;
     return kAccessDenied;
   }
-  if (made && GroupWritable(DirectoryOf(path))) fchmod(fd, (st.st_mode & 07777) | S_IWGRP);
+  // Readable too: under a umask of 077 a lock only group-writable could not
+  // be opened for the lock by another user of the group.
+  if (made && GroupWritable(DirectoryOf(path))) fchmod(fd, (st.st_mode & 07777) | S_IRGRP | S_IWGRP);
+  return 0;
+}
+
+// For reading a file others may write to: a symbolic link is not followed and
+// anything but a regular file is refused, O_NONBLOCK so that a FIFO put in
+// its place cannot hold the open. 0 and the descriptor, or a DOS error code.
+int OpenOrdinaryFile(const std::string& path, int& fd) {
+  fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return errno == ELOOP ? kAccessDenied : DosErrorCode(errno, path);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    fd = -1;
+    return kAccessDenied;
+  }
   return 0;
 }
 
@@ -440,10 +457,22 @@ int TextReader::Open(std::string_view dos_name, LineEnds line_ends) {
     close(fd);
     return kAccessDenied;
   }
+  Take(fd, line_ends);
+  return 0;
+}
+
+int TextReader::OpenOrdinary(std::string_view dos_name, LineEnds line_ends) {
+  Close();
+  int fd = -1;
+  if (const int error = OpenOrdinaryFile(HostPath(dos_name), fd); error != 0) return error;
+  Take(fd, line_ends);
+  return 0;
+}
+
+void TextReader::Take(int fd, LineEnds line_ends) {
   state_ = new State;
   state_->fd = fd;
   state_->line_ends = line_ends;
-  return 0;
 }
 
 bool TextReader::AtEnd() const { return state_ == nullptr || state_->Peek() < 0; }
@@ -525,15 +554,8 @@ int ReadWholeFile(std::string_view dos_name, std::string& content) {
 
 int ReadOrdinaryFile(std::string_view dos_name, std::size_t most, std::string& content) {
   content.clear();
-  const std::string path = HostPath(dos_name);
-  // O_NONBLOCK: a FIFO put in the file's place must not hold the open.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return errno == ELOOP ? kAccessDenied : DosErrorCode(errno, path);
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return kAccessDenied;
-  }
+  int fd = -1;
+  if (const int error = OpenOrdinaryFile(HostPath(dos_name), fd); error != 0) return error;
   return ReadAndClose(fd, most, content);
 }
 
@@ -667,7 +689,8 @@ ExclusiveLock::ExclusiveLock(std::string_view dos_lock_name) {
   const std::string path = HostPath(dos_lock_name);
   // A lock file another node's user created may not be writable for this
   // one; a read-only descriptor still takes the lock.
-  if (OpenShared(path, O_RDWR, fd_) != 0 && OpenShared(path, O_RDONLY, fd_) != 0) return;
+  if (OpenShared(path, O_RDWR, fd_) != 0) error_ = OpenShared(path, O_RDONLY, fd_);
+  if (error_ != 0) return;
   // Queued behind a holder that never lets go, only an end signal frees this
   // node: it gives up the wait, so the door can end.
   while (flock(fd_, LOCK_EX) != 0) {

@@ -77,6 +77,9 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
   int Open(std::string_view dos_name, LineEnds line_ends);  // 0 or a DOS error code
+  // As Open, for a file others may write to (the nodes' shared table): never
+  // through a symbolic link, and never a FIFO or a device (kAccessDenied).
+  int OpenOrdinary(std::string_view dos_name, LineEnds line_ends);
   bool AtEnd() const;
   std::string ReadLine();  // empty text at the end of the file
   // Reads a decimal or scientific number as Pascal's Read does: skips blanks,
@@ -90,6 +93,7 @@ class TextReader {
 
  private:
   struct State;
+  void Take(int fd, LineEnds line_ends);
   State* state_ = nullptr;
 };
 
@@ -110,9 +114,10 @@ int ReplaceFile(std::string_view dos_name, std::string_view content);
 // is group-writable when its directory is, as AppendToFile's are.
 int ReplaceSharedFile(std::string_view dos_name, std::string_view content);
 // Appends the content with one write, so writers sharing the file never
-// interleave inside it; creates the file when missing (group-writable in a
-// group-writable directory); 0 or an error code. A symbolic link or anything
-// but a regular file is refused (access denied), never written through.
+// interleave inside it; creates the file when missing (readable and
+// writable for the group in a group-writable directory); 0 or an error code.
+// A symbolic link or anything but a regular file is refused (access denied),
+// never written through.
 int AppendToFile(std::string_view dos_name, std::string_view content);
 
 // Writes to standard error (DOS handle 2), for what could not be written
@@ -151,9 +156,13 @@ class ExclusiveLock {
   ExclusiveLock(const ExclusiveLock&) = delete;
   ExclusiveLock& operator=(const ExclusiveLock&) = delete;
   bool Held() const { return fd_ >= 0; }
+  // Why the lock file could not be opened, a DOS error code; 0 when it was
+  // (the lock held, or its wait given up for an end signal).
+  int OpenError() const { return error_; }
 
  private:
   int fd_ = -1;
+  int error_ = 0;
 };
 
 }  // namespace fizz::files
