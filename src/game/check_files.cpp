@@ -55,8 +55,8 @@ bool LoadTable(GameOutput& out, HighScoreTable& table, CheckWriter& report) {
     table = LoadHighScores(out);
     return true;
   } catch (const ExitRequest& end) {
-    report.Problem("The high-score table " + name + " cannot be opened: ./fizz install makes an empty one; " +
-                       "the door never creates it itself.",
+    report.Problem("The high-score table " + name + " cannot be opened (missing, unreadable, a directory, a link " +
+                       "or a FIFO): ./fizz install makes an empty one; the door never creates it itself.",
                    end.reason);
   } catch (const RunTimeError& error) {
     report.Problem("The high-score table " + name + " cannot be read: run-time error " +
