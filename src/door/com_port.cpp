@@ -130,15 +130,27 @@ bool Door::WaitForRoomToSend() {
 }
 
 void Door::ComSendChar(std::uint8_t byte) {
+  const char ch = static_cast<char>(byte);
+  ComSendBytes(std::string_view(&ch, 1));
+}
+
+void Door::ComSendBytes(std::string_view bytes) {
   if (state.LocalMode) return;
-  if (!state.OutBuffMode && !WaitForRoomToSend()) {
-    // During the exit steps a failed line is written off: the byte is dropped.
-    if (Ending) return;
-    if (platform.signals.TerminateReceived()) EndProgram(exit_reason::kForcedOut);
-    EndProgram(ComCarrier() ? exit_reason::kTransmitTimeOut : exit_reason::kCarrierLost);
+  // The driver answers each transmit with the status a poll would give, so
+  // only the first byte needs a poll of its own, and only an answer without
+  // room starts the wait for it.
+  bool room = false;
+  for (const char ch : bytes) {
+    if (!state.OutBuffMode && !room && !WaitForRoomToSend()) {
+      // During the exit steps a failed line is written off: the byte is dropped.
+      if (Ending) return;
+      if (platform.signals.TerminateReceived()) EndProgram(exit_reason::kForcedOut);
+      EndProgram(ComCarrier() ? exit_reason::kTransmitTimeOut : exit_reason::kCarrierLost);
+    }
+    const FossilRegisters regs = Call(*this, kTransmit, static_cast<std::uint8_t>(ch), state.ComPort);
+    if ((regs.ah() & kTimedOut) && !Ending) EndProgram(exit_reason::kTransmitTimeOut);
+    room = (regs.ah() & kRoomToSend) != 0;
   }
-  const FossilRegisters regs = Call(*this, kTransmit, byte, state.ComPort);
-  if ((regs.ah() & kTimedOut) && !Ending) EndProgram(exit_reason::kTransmitTimeOut);
 }
 
 std::uint8_t Door::ComReadChar(std::uint8_t port) { return Call(*this, kReceive, 0, port).al(); }

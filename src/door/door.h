@@ -60,6 +60,8 @@ class Door {
   bool FossilPresent();
   void FossilInit(std::uint8_t port);
   void ComSendChar(std::uint8_t byte);
+  // The bytes one by one, each as ComSendChar sends it.
+  void ComSendBytes(std::string_view bytes);
   std::uint8_t ComReadChar(std::uint8_t port);
   bool ComCharReady(std::uint8_t port);
   bool ComCarrier();

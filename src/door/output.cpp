@@ -25,19 +25,19 @@ std::string WithCrLf(std::string_view text) { return CutText(std::string(text) +
 
 void WriteLocal(Door& door, std::string_view bytes) { door.platform.console.Write(bytes); }
 
-// One byte of the caller's text: to the caller, and to the local screen unless
-// Snoop is off. A bell is heard by the caller only, except in local mode.
-void EmitChar(Door& door, char ch) {
-  if (!door.state.LocalMode) {
-    door.ComSendChar(static_cast<std::uint8_t>(ch));
-    if (door.state.LocalDisplay && ch != kBel) door.platform.console.Write(static_cast<std::uint8_t>(ch));
-  } else {
-    door.platform.console.Write(static_cast<std::uint8_t>(ch));
+// The caller's text: to the caller, and to the local screen unless Snoop is
+// off. A bell is heard by the caller only, except in local mode.
+void Emit(Door& door, std::string_view text) {
+  LocalConsole& console = door.platform.console;
+  if (door.state.LocalMode) {
+    console.Write(text);
+    return;
   }
-}
-
-void SendToCaller(Door& door, std::string_view bytes) {
-  for (char ch : bytes) door.ComSendChar(static_cast<std::uint8_t>(ch));
+  door.ComSendBytes(text);
+  if (!door.state.LocalDisplay) return;
+  for (const char ch : text) {
+    if (ch != kBel) console.Write(static_cast<std::uint8_t>(ch));
+  }
 }
 
 // Sends the colour sequence only when the colours differ from those last sent.
@@ -97,7 +97,7 @@ void Door::DoorColor(std::uint8_t background, std::uint8_t foreground, std::uint
   sequence += ";4";
   sequence += kAnsiDigit[background & 7];
   sequence += 'm';
-  if (!state.LocalMode) SendToCaller(*this, sequence);
+  ComSendBytes(sequence);
   DosWrite(sequence);
 }
 
@@ -106,7 +106,7 @@ void Door::DoorWriteMode(std::string_view text, std::string_view mode, std::uint
   const std::string line = mode == "CrLf" ? WithCrLf(text) : CutText(std::string(text));
   CheckTimers();
   ChangeColours(*this, background, foreground, blink);
-  for (char ch : line) EmitChar(*this, ch);
+  Emit(*this, line);
   platform.console.Present();
   CheckTimers();
 }
@@ -123,7 +123,7 @@ void Door::DoorWrite(std::uint8_t background, std::uint8_t foreground, std::uint
 }
 
 void Door::DoorNewLine() {
-  if (!state.LocalMode) SendToCaller(*this, kCrLf);
+  ComSendBytes(kCrLf);
   if (state.LocalDisplay || state.LocalMode) {
     DosWrite(kCrLf);
     if (state.StatusLineOn) ProtectStatusLines();
@@ -134,7 +134,7 @@ void Door::DoorBackspace(char ch) {
   const std::string rub_out{kBs, ch, kBs};
   if (!state.LocalMode) {
     CheckTimers();
-    SendToCaller(*this, rub_out);
+    ComSendBytes(rub_out);
   }
   DosWrite(rub_out);
 }
@@ -194,18 +194,21 @@ void Door::DoorWriteAnsiLine(std::uint8_t line_end, std::uint8_t background, std
   std::string line = line_end == 1 ? WithCrLf(text) : CutText(std::string(text));
   CheckTimers();
   ChangeColours(*this, background, foreground, blink);
+  std::size_t start = 0;
   for (std::size_t i = 0; i < line.size(); ++i) {
     // A clear-screen sequence in a screen file is carried out by the kit, which
     // spares the status line; the sequence itself goes out as four NULs.
     if (IsClearScreenAt(line, i)) {
+      Emit(*this, std::string_view(line).substr(start, i - start));
       line.replace(i, 4, 4, '\0');
       DoorClrScr();
+      start = i;
     }
-    EmitChar(*this, line[i]);
-    // A line that cannot take more goes on; the next transmit or timer check
-    // ends the visit.
-    if (!state.OutBuffMode) WaitForRoomToSend();
   }
+  Emit(*this, std::string_view(line).substr(start));
+  // A line that cannot take more goes on; the next transmit or timer check
+  // ends the visit.
+  if (!state.OutBuffMode) WaitForRoomToSend();
   platform.console.Present();
   CheckTimers();
 }

@@ -283,6 +283,9 @@ class FillingDriver final : public FossilDriver {
     if (!transmit) return;
     room_at_ms_ = clock_.DelayedMs() + kDrainMs;
     if (drop_carrier) port.carrier = false;
+    // A transmit answers with the status after the byte: a buffer of one byte is full.
+    regs.set_ah(static_cast<std::uint8_t>(regs.ah() & ~fossil::kRoomToSend));
+    if (drop_carrier) regs.set_al(static_cast<std::uint8_t>(regs.al() & ~fossil::kCarrier));
   }
   int WaitHandle() const override { return -1; }
   bool Full() const { return clock_.DelayedMs() < room_at_ms_; }

@@ -63,9 +63,14 @@ INSTANTIATE_TEST_SUITE_P(Streams, ScreenFileWrites,
 
 // A paste at a purchase prompt: the field refuses every key but its digits,
 // each with a bell, and the bells go out in blocks, not one write per key.
+// The paste reaches the door whole, while it is stopped, so what is counted
+// is the door's own doing: it never has to wait for a key in the middle, and
+// it writes when its buffer fills or its coalescing time has passed (timed
+// from before it runs on to the last bell's arrival, so a door slowed by the
+// load gets the intervals it really had).
 TEST(OutputWrites, APasteAtAPromptRingsABellPerRefusedKeyInFewWrites) {
   GameDir game("COM1:");
-  DoorOnRecordSockets door(game, DoorOnRecordSockets::Visit::CallerOnALine);
+  DoorOnRecordSockets door(game, DoorOnRecordSockets::Visit::CallerOnStandardStreams);
   ASSERT_TRUE(door.ReadPast("[Y/N]"));
   door.CallerTypes("Y\r");
   ASSERT_TRUE(door.ReadPast("] to continue.."));
@@ -74,9 +79,9 @@ TEST(OutputWrites, APasteAtAPromptRingsABellPerRefusedKeyInFewWrites) {
   door.CallerTypes("1");
   ASSERT_TRUE(door.ReadPast("How much sugar"));
   const Received before = door.caller;
-  const Steady::time_point start = Steady::now();
   constexpr std::size_t kPaste = 20000;
-  door.CallerTypes(std::string(kPaste, 'x'));
+  const Steady::time_point start = Steady::now();
+  door.CallerPastes(std::string(kPaste, 'x'));
   const Steady::time_point deadline = start + std::chrono::seconds(30);
   std::string sent;
   while (sent.size() < kPaste && Steady::now() < deadline) {
@@ -84,7 +89,7 @@ TEST(OutputWrites, APasteAtAPromptRingsABellPerRefusedKeyInFewWrites) {
     sent = door.caller.bytes.substr(before.bytes.size());
   }
   EXPECT_EQ(sent, std::string(kPaste, '\a'));
-  EXPECT_LE(door.caller.writes - before.writes, MostWrites(sent.size(), Steady::now() - start));
+  EXPECT_LE(door.caller.writes - before.writes, MostWrites(sent.size(), door.caller.last_at - start));
 }
 
 }  // namespace

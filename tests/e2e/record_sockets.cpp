@@ -26,6 +26,7 @@ void ReadRecord(int fd, Received& into, int timeout_ms) {
   if (got <= 0) return;
   into.bytes.append(record.data(), static_cast<std::size_t>(got));
   ++into.writes;
+  into.last_at = Steady::now();
 }
 
 }  // namespace
@@ -33,25 +34,41 @@ void ReadRecord(int fd, Received& into, int timeout_ms) {
 DoorOnRecordSockets::DoorOnRecordSockets(const GameDir& game, Visit visit) : visit_(visit) {
   int caller[2];
   int local[2];
-  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, caller) != 0 || socketpair(AF_UNIX, SOCK_SEQPACKET, 0, local) != 0) {
+  int keys[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, caller) != 0 || socketpair(AF_UNIX, SOCK_SEQPACKET, 0, local) != 0 ||
+      pipe(keys) != 0) {
     throw std::runtime_error("socketpair failed");
   }
+  const bool on_streams = visit == Visit::CallerOnStandardStreams;
   const std::string dir = game.dir.path().string();
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    const int null_fd = open("/dev/null", O_RDONLY);
-    dup2(visit == Visit::Local ? local[1] : null_fd, 0);
-    dup2(local[1], 1);
-    dup2(caller[1], 3);
-    setenv("FOSSIL_COM1", "fd:3", 1);
+    if (on_streams) {
+      dup2(keys[0], 0);
+      dup2(caller[1], 1);
+      unsetenv("FOSSIL_COM1");
+    } else {
+      const int null_fd = open("/dev/null", O_RDONLY);
+      dup2(visit == Visit::Local ? local[1] : null_fd, 0);
+      dup2(local[1], 1);
+      dup2(caller[1], 3);
+      setenv("FOSSIL_COM1", "fd:3", 1);
+    }
     if (chdir(dir.c_str()) == 0) execl(FIZZWELL_BINARY, FIZZWELL_BINARY, "fizzwell.cfg", nullptr);
     _exit(127);
   }
   close(caller[1]);
   close(local[1]);
+  close(keys[0]);
   caller_fd_ = caller[0];
-  local_fd_ = local[0];
+  if (on_streams) {
+    close(local[0]);
+    keys_fd_ = keys[1];
+  } else {
+    local_fd_ = local[0];
+    close(keys[1]);
+  }
 }
 
 DoorOnRecordSockets::~DoorOnRecordSockets() {
@@ -60,7 +77,8 @@ DoorOnRecordSockets::~DoorOnRecordSockets() {
     waitpid(pid_, nullptr, 0);
   }
   close(caller_fd_);
-  close(local_fd_);
+  if (local_fd_ >= 0) close(local_fd_);
+  if (keys_fd_ >= 0) close(keys_fd_);
 }
 
 void DoorOnRecordSockets::ReadBoth(int caller_timeout_ms) {
@@ -88,10 +106,29 @@ void DoorOnRecordSockets::ReadUntilQuiet() {
   }
 }
 
+// Into the pipe to the door's standard input, which holds 64 KB.
+void DoorOnRecordSockets::WriteKeys(std::string_view keys) {
+  while (!keys.empty()) {
+    const ssize_t wrote = write(keys_fd_, keys.data(), keys.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) throw std::runtime_error("write failed");
+    keys.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+}
+
+void DoorOnRecordSockets::CallerPastes(std::string_view keys) {
+  if (keys_fd_ < 0 || keys.size() > 65536) throw std::runtime_error("a paste goes through the pipe, whole");
+  kill(pid_, SIGSTOP);
+  waitpid(pid_, nullptr, WUNTRACED);
+  WriteKeys(keys);
+  kill(pid_, SIGCONT);
+}
+
 // One record per key, as a caller (or the sysop) types them; a read of fewer bytes than a
 // record would lose the rest of it. While the line is full, what the door
 // sends meanwhile is read.
 void DoorOnRecordSockets::CallerTypes(std::string_view keys) {
+  if (keys_fd_ >= 0) return WriteKeys(keys);
   const int keys_fd = visit_ == Visit::Local ? local_fd_ : caller_fd_;
   for (const char key : keys) {
     while (send(keys_fd, &key, 1, MSG_DONTWAIT) != 1) {

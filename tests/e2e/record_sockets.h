@@ -11,16 +11,20 @@ namespace fizz::testing {
 struct Received {
   std::string bytes;
   int writes = 0;
+  std::chrono::steady_clock::time_point last_at{};  // when the last record was read
 };
 
 // The door with its local output stream on standard output and, for a game
 // directory whose DOOR.SYS is on COM1, a caller on COM1 (fd:3), both sockets
 // that keep each write as one record, so the door's write calls can be
 // counted as they are read. The keys are the caller's; in a local visit
-// (COM0) they are the local keyboard's, on standard input.
+// (COM0) they are the local keyboard's, on standard input. With the caller
+// on the standard streams instead, their keys come through a pipe to
+// standard input and the door's writes go to the record socket on standard
+// output; there is no local stream then.
 class DoorOnRecordSockets {
  public:
-  enum class Visit { CallerOnALine, Local };
+  enum class Visit { CallerOnALine, Local, CallerOnStandardStreams };
   DoorOnRecordSockets(const GameDir& game, Visit visit);
   ~DoorOnRecordSockets();
   DoorOnRecordSockets(const DoorOnRecordSockets&) = delete;
@@ -33,6 +37,10 @@ class DoorOnRecordSockets {
   // Reads both sides until 300 ms pass with nothing new.
   void ReadUntilQuiet();
   void CallerTypes(std::string_view keys);
+  // The keys all at once, with the caller on the standard streams: the door
+  // is stopped while they are written, so it finds every one waiting when it
+  // runs on, however the scheduler runs the two sides.
+  void CallerPastes(std::string_view keys);
   int Pid() const { return pid_; }
 
   Received caller;
@@ -42,11 +50,13 @@ class DoorOnRecordSockets {
  private:
   // A record from each side, waiting for the caller's up to the given time.
   void ReadBoth(int caller_timeout_ms);
+  void WriteKeys(std::string_view keys);
 
   Visit visit_;
   int pid_ = -1;
   int caller_fd_ = -1;
   int local_fd_ = -1;
+  int keys_fd_ = -1;  // the pipe to standard input, with the caller on the standard streams
 };
 
 }  // namespace fizz::testing

@@ -6,16 +6,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::vector<std::string> WithBinary(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), FIZZWELL_BINARY);
-  return arguments;
+std::vector<std::string> After(std::vector<std::string> program, const std::vector<std::string>& arguments) {
+  program.insert(program.end(), arguments.begin(), arguments.end());
+  return program;
 }
 
 }  // namespace
 
 Visit::Visit(const GameDir& game, const std::vector<std::string>& arguments,
-             const std::map<std::string, std::string>& settings, AnsiInterpreter::Profile profile)
-    : child_(game.dir.path(), WithBinary(arguments), settings), screen_(profile, ModelTerminal::Reads::Cp437, false) {}
+             const std::map<std::string, std::string>& settings, AnsiInterpreter::Profile profile,
+             const std::vector<std::string>& program)
+    : child_(game.dir.path(), After(program, arguments), settings), screen_(profile, ModelTerminal::Reads::Cp437, false) {}
 
 bool Visit::WaitUntil(const std::function<bool()>& condition) {
   return child_.ReadUntil([&] { return Render(), condition(); }, 15s);

@@ -17,11 +17,14 @@ namespace fizz::testing {
 
 // One run of the door; the screen is what the sysop's console shows, or
 // with the BbsTerminal profile what a caller on the standard streams sees.
+// The program is the door, or another build of it, or the door under a
+// tracer (the benchmark's).
 class Visit {
  public:
   Visit(const GameDir& game, const std::vector<std::string>& arguments,
         const std::map<std::string, std::string>& settings = {},
-        AnsiInterpreter::Profile profile = AnsiInterpreter::Profile::DosConsole);
+        AnsiInterpreter::Profile profile = AnsiInterpreter::Profile::DosConsole,
+        const std::vector<std::string>& program = {FIZZWELL_BINARY});
 
   void Keys(std::string_view keys) { child_.Send(keys); }
   void Signal(int number) { child_.Signal(number); }

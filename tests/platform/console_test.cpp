@@ -21,6 +21,7 @@
 #include "platform/console/raw_console.h"
 #include "platform/console/screen_text.h"
 #include "platform/os/cp437.h"
+#include "platform/os/signals.h"
 
 namespace fizz {
 namespace {
@@ -249,7 +250,9 @@ TEST(StreamWriterTest, APipeGetsAllOfALargeWriteAndKeepsItsFlags) {
   EXPECT_TRUE(got == screen);
 }
 
+// With the signals as the door sets them up, which ignore SIGPIPE.
 TEST(RawStreamViewTest, AReaderThatHasGoneDoesNotEndTheProgram) {
+  const ProcessSignals signals;
   Pipe out;
   out.CloseRead();
   RawStreamView view(out.fds[1]);

@@ -409,6 +409,21 @@ TEST(ReplaceFile, ReplacesTheContentAndKeepsThePermissions) {
   EXPECT_EQ(ReplaceFile(".", "x"), kAccessDenied);
 }
 
+// The same content again leaves the very file there (no new inode, nothing
+// synced); content of the same length but other bytes still replaces it.
+TEST(ReplaceFile, LeavesAFileThatHoldsTheContentAlready) {
+  ScratchDir scratch;
+  scratch.Write("BULLETIN.TXT", "scores");
+  struct stat before {};
+  stat("BULLETIN.TXT", &before);
+  EXPECT_EQ(ReplaceFile("bulletin.txt", "scores"), 0);
+  struct stat after {};
+  stat("BULLETIN.TXT", &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReplaceFile("BULLETIN.TXT", "Scores"), 0);
+  EXPECT_EQ(scratch.Read("BULLETIN.TXT"), "Scores");
+}
+
 // Lowers the process's file-size limit so that writes past it fail with
 // EFBIG, the same way a full disk fails them (and even for root).
 class FileSizeLimit {

@@ -18,6 +18,14 @@ bool FakeFossil::HasInput() const {
   return false;
 }
 
+std::uint16_t FakeFossil::StatusWord(const Port& port) {
+  std::uint8_t ah = 0;
+  if (!port.inbound.empty()) ah |= fossil::kDataReady;
+  if (port.room_to_send) ah |= fossil::kRoomToSend | fossil::kTransmitEmpty;
+  const std::uint8_t al = port.carrier ? fossil::kCarrier : 0x00;
+  return static_cast<std::uint16_t>((ah << 8) | al);
+}
+
 void FakeFossil::Int14(FossilRegisters& regs) {
   calls.push_back(regs);
   const std::uint8_t function = regs.ah();
@@ -40,7 +48,7 @@ void FakeFossil::Int14(FossilRegisters& regs) {
         return;
       }
       port->sent.push_back(static_cast<char>(regs.al()));
-      regs.set_ah(fossil::kRoomToSend | fossil::kTransmitEmpty);
+      regs.ax = StatusWord(*port);  // a transmit answers as a status call would
       return;
     case fossil::kReceive:
       if (port == nullptr || port->inbound.empty()) return;
@@ -52,11 +60,7 @@ void FakeFossil::Int14(FossilRegisters& regs) {
         regs.ax = 0;
         return;
       }
-      std::uint8_t ah = 0;
-      if (!port->inbound.empty()) ah |= fossil::kDataReady;
-      if (port->room_to_send) ah |= fossil::kRoomToSend | fossil::kTransmitEmpty;
-      std::uint8_t al = port->carrier ? fossil::kCarrier : 0x00;
-      regs.ax = static_cast<std::uint16_t>((ah << 8) | al);
+      regs.ax = StatusWord(*port);
       return;
     }
     case fossil::kSetDtr:

@@ -76,6 +76,7 @@ class FakeFossil final : public FossilDriver {
   }
   void OfferDropFileLine(int port, const LineSetting& line) override { offered.emplace_back(port, line); }
   bool HasInput() const;
+  static std::uint16_t StatusWord(const Port& port);  // what a status call answers
 
   int before_waits = 0;  // times the program told the driver it was about to wait
   Answers answers = Answers::Both;

@@ -1,12 +1,9 @@
 #include "platform/console/raw_console.h"
 
 #include <cerrno>
-#include <csignal>
-#include <ctime>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,35 +21,6 @@ constexpr std::size_t kReadBytes = 256;
 // At most what a pipe takes in one piece once poll says it has room, so a
 // write on a shared blocking descriptor never blocks.
 constexpr std::size_t kWriteChunkBytes = PIPE_BUF;
-
-// Holds SIGPIPE off for one write; a SIGPIPE that write raised is taken back
-// so that it is never delivered.
-class SigpipeHeld {
- public:
-  SigpipeHeld() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
-  }
-  ~SigpipeHeld() {
-    if (raised_ && !was_pending_) {
-      const timespec no_wait{};
-      while (sigtimedwait(&pipe_, nullptr, &no_wait) == -1 && errno == EINTR) {
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  void Raised() { raised_ = true; }
-
- private:
-  sigset_t pipe_{};
-  sigset_t old_{};
-  bool was_pending_ = false;
-  bool raised_ = false;
-};
 
 // Waits until fd takes output; false when it did not within the stall limit.
 bool WaitWritable(int fd) {
@@ -104,7 +72,6 @@ long StreamWriter::WriteSome(std::string_view bytes) {
 }
 
 bool StreamWriter::WriteAll(std::string_view bytes) {
-  SigpipeHeld held;
   while (!bytes.empty()) {
     const long written = WriteSome(bytes);
     if (written > 0) {
@@ -112,10 +79,7 @@ bool StreamWriter::WriteAll(std::string_view bytes) {
       continue;
     }
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-      if (errno == EPIPE) held.Raised();
-      return false;
-    }
+    if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
     if (!WaitWritable(fd_)) return false;
   }
   return true;

@@ -24,9 +24,10 @@ class StreamWriter {
   StreamWriter(const StreamWriter&) = delete;
   StreamWriter& operator=(const StreamWriter&) = delete;
 
-  // All of bytes, or false when it gave up: a reader that has gone (EPIPE,
-  // with SIGPIPE held off so it cannot end the process), an I/O error, or a
-  // reader that takes nothing for 30 seconds.
+  // All of bytes, or false when it gave up: a reader that has gone (EPIPE:
+  // the process ignores SIGPIPE while the door runs, see ProcessSignals, so
+  // each write stays one system call), an I/O error, or a reader that takes
+  // nothing for 30 seconds.
   bool WriteAll(std::string_view bytes);
 
  private:

@@ -200,10 +200,11 @@ class VirtualFossil final : public FossilDriver {
     }
   }
 
-  // The kit polls the status before and after every byte it sends; while it
-  // streams, the polls answer from the buffers. Output that has waited the
-  // coalescing time, or fills the buffer, goes out; the line is read when
-  // that time has passed since the last read, or after a wait.
+  // The kit polls the status before each piece of output it sends and in
+  // every turn of a wait; while it streams, the polls answer from the
+  // buffers. Output that has waited the coalescing time, or fills the
+  // buffer, goes out; the line is read when that time has passed since the
+  // last read, or after a wait.
   void Status(Port& port, FossilRegisters& regs) const {
     const Steady::time_point now = Steady::now();
     const bool full = port.transmit.size() == kTransmitBufferSize;

@@ -46,16 +46,19 @@ ClockReading FromMs(std::int64_t ms) {
 ClockReading SystemClock::Now() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  localtime_r(&now.tv_sec, &local);
-  ClockReading r;
-  r.year = local.tm_year + 1900;
-  r.month = local.tm_mon + 1;
-  r.day = local.tm_mday;
-  r.hour = local.tm_hour;
-  r.minute = local.tm_min;
-  // A leap second shows as the last second of its minute, as DOS never saw 60.
-  r.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+  if (now.tv_sec != second_) {
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    second_ = now.tv_sec;
+    local_.year = local.tm_year + 1900;
+    local_.month = local.tm_mon + 1;
+    local_.day = local.tm_mday;
+    local_.hour = local.tm_hour;
+    local_.minute = local.tm_min;
+    // A leap second shows as the last second of its minute, as DOS never saw 60.
+    local_.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+  }
+  ClockReading r = local_;
   r.hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
   return r;
 }

@@ -30,6 +30,12 @@ class SystemClock final : public Clock {
   ClockReading Now() override;
   void Delay(int delay_ms) override;
   std::int64_t MonotonicMs() override;
+
+ private:
+  // The local date and time of the last second read: the door reads the
+  // clock around every write, and the zone's rules are applied once a second.
+  std::int64_t second_ = -1;
+  ClockReading local_;
 };
 
 // The machine's monotonic clock in milliseconds: what SystemClock answers, and

@@ -325,6 +325,47 @@ std::string HostPath(std::string_view dos_name) {
   return path;
 }
 
+namespace {
+
+// The name as the program gave it, when it needs no translating, is tried
+// first: a file that is there under that very name costs one call, and only
+// a miss pays for the case-blind look-up of HostPath (a probe per component,
+// and a directory scan for one in another case).
+bool LiteralFirst(std::string_view dos_name) {
+  return !dos_name.empty() && dos_name.find('\\') == std::string_view::npos;
+}
+
+int OpenByDosName(std::string_view dos_name, int flags, std::string& path) {
+  if (LiteralFirst(dos_name)) {
+    path = std::string(dos_name);
+    const int fd = open(path.c_str(), flags);
+    if (fd >= 0 || errno != ENOENT) return fd;
+  }
+  path = HostPath(dos_name);
+  return open(path.c_str(), flags);
+}
+
+// An ordinary file (no link, no FIFO) by the name as given, then by HostPath.
+int OpenOrdinaryByDosName(std::string_view dos_name, int& fd) {
+  if (LiteralFirst(dos_name)) {
+    const int error = OpenOrdinaryFile(std::string(dos_name), fd);
+    if (error != kFileNotFound && error != kPathNotFound) return error;
+  }
+  return OpenOrdinaryFile(HostPath(dos_name), fd);
+}
+
+int StatByDosName(std::string_view dos_name, struct stat& st, std::string& path) {
+  if (LiteralFirst(dos_name)) {
+    path = std::string(dos_name);
+    const int result = stat(path.c_str(), &st);
+    if (result == 0 || errno != ENOENT) return result;
+  }
+  path = HostPath(dos_name);
+  return stat(path.c_str(), &st);
+}
+
+}  // namespace
+
 std::string FullPath(std::string_view dos_name) {
   std::filesystem::path path(HostPath(dos_name));
   if (path.is_relative()) {
@@ -338,7 +379,7 @@ bool SearchExists(std::string_view dos_pattern) {
   const std::size_t split = dos_pattern.find_last_of("\\/");
   const std::string_view name = split == std::string_view::npos ? dos_pattern : dos_pattern.substr(split + 1);
   if (name.empty()) return false;
-  if (!HasWildcards(name)) return Exists(HostPath(dos_pattern));
+  if (!HasWildcards(name)) return (LiteralFirst(dos_pattern) && Exists(std::string(dos_pattern))) || Exists(HostPath(dos_pattern));
   const std::string dir = split == std::string_view::npos ? "." : HostPath(dos_pattern.substr(0, split + 1));
   const std::vector<std::string> entries = Entries(dir);
   return std::any_of(entries.begin(), entries.end(), [&](const std::string& entry) { return DosMatch(name, entry); });
@@ -379,7 +420,8 @@ std::string AccessUser() {
 
 std::uint32_t FileSizeOf(std::string_view dos_name) {
   struct stat st {};
-  if (stat(HostPath(dos_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  std::string path;
+  if (StatByDosName(dos_name, st, path) != 0 || !S_ISREG(st.st_mode)) return 0;
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), UINT32_MAX));
 }
 
@@ -400,9 +442,9 @@ bool ChangeDirectory(std::string_view dos_name) {
 // Read-only takes every write bit away; anything else gives the owner's back.
 // The read bits stay as they are.
 int SetAttributes(std::string_view dos_name, std::uint8_t attributes) {
-  const std::string path = HostPath(dos_name);
+  std::string path;
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return DosErrorCode(errno, path);
+  if (StatByDosName(dos_name, st, path) != 0) return DosErrorCode(errno, path);
   mode_t mode = st.st_mode & 07777;
   mode = (attributes & kReadOnly) ? (mode & ~kWriteBits) : (mode | S_IWUSR);
   if (chmod(path.c_str(), mode) != 0) return DosErrorCode(errno, path);
@@ -449,9 +491,10 @@ TextReader::~TextReader() { Close(); }
 
 int TextReader::Open(std::string_view dos_name, LineEnds line_ends) {
   Close();
-  const std::string path = HostPath(dos_name);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string path;
+  const int fd = OpenByDosName(dos_name, O_RDONLY | O_CLOEXEC, path);
   if (fd < 0) return DosErrorCode(errno, path);
+  // A directory opens for reading too, and would read as an error later.
   struct stat st {};
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     close(fd);
@@ -464,7 +507,7 @@ int TextReader::Open(std::string_view dos_name, LineEnds line_ends) {
 int TextReader::OpenOrdinary(std::string_view dos_name, LineEnds line_ends) {
   Close();
   int fd = -1;
-  if (const int error = OpenOrdinaryFile(HostPath(dos_name), fd); error != 0) return error;
+  if (const int error = OpenOrdinaryByDosName(dos_name, fd); error != 0) return error;
   Take(fd, line_ends);
   return 0;
 }
@@ -546,8 +589,8 @@ int ReadAndClose(int fd, std::size_t most, std::string& content) {
 
 int ReadWholeFile(std::string_view dos_name, std::string& content) {
   content.clear();
-  const std::string path = HostPath(dos_name);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string path;
+  const int fd = OpenByDosName(dos_name, O_RDONLY | O_CLOEXEC, path);
   if (fd < 0) return DosErrorCode(errno, path);
   return ReadAndClose(fd, content.max_size(), content);
 }
@@ -555,7 +598,7 @@ int ReadWholeFile(std::string_view dos_name, std::string& content) {
 int ReadOrdinaryFile(std::string_view dos_name, std::size_t most, std::string& content) {
   content.clear();
   int fd = -1;
-  if (const int error = OpenOrdinaryFile(HostPath(dos_name), fd); error != 0) return error;
+  if (const int error = OpenOrdinaryByDosName(dos_name, fd); error != 0) return error;
   return ReadAndClose(fd, most, content);
 }
 
@@ -563,13 +606,23 @@ int ReadOrdinaryFile(std::string_view dos_name, std::size_t most, std::string& c
 
 namespace {
 
+// True when the file at path holds exactly content.
+bool Holds(const std::string& path, const struct stat& st, std::string_view content) {
+  if (!S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) != content.size()) return false;
+  std::string now;
+  return ReadWholeFile(path, now) == 0 && now == content;
+}
+
 int Replace(std::string_view dos_name, std::string_view content, bool shared) {
-  const std::string target = HostPath(dos_name);
+  std::string target;
   struct stat old {};
-  const bool had_old = stat(target.c_str(), &old) == 0;
+  const bool had_old = StatByDosName(dos_name, old, target) == 0;
   if (had_old && S_ISDIR(old.st_mode)) return kAccessDenied;
   // Creating a file over a read-only one is refused, as it always was.
   if (had_old && access(target.c_str(), W_OK) != 0) return kAccessDenied;
+  // A file that already holds this content (a bulletin of an unchanged table)
+  // is left as it is: there is nothing to replace and nothing to sync.
+  if (had_old && Holds(target, old, content)) return 0;
 
   RemoveStaleTemporaries(target);
   std::string temporary;
