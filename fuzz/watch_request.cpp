@@ -1,11 +1,24 @@
 // What a watcher sends the door on its watch socket, cut into reads at the
 // points the input gives: every line is bounded, every request is read whole
-// or not at all, and a request read is written back the same.
+// or not at all, and a request read is written back the same. Read as a
+// door's answer, what a line puts on the watcher's terminal holds no control.
 #include <cstdlib>
 #include <string>
 
 #include "fuzz_support.h"
 #include "platform/console/watch_protocol.h"
+
+namespace {
+
+void AbortOnControls(std::string_view shown) {
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(shown[i]);
+    const auto next = i + 1 < shown.size() ? static_cast<unsigned char>(shown[i + 1]) : 0;
+    if (byte < 0x20 || byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next <= 0x9F)) std::abort();
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fizz;
@@ -18,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader.Feed(bytes.substr(at, read_size));
     while (const std::optional<std::string> line = reader.Next()) {
       if (line->size() > kMaxWatchLine || line->find('\n') != std::string::npos) std::abort();
+      AbortOnControls(ShownText(*line));
+      if (const std::optional<VisitSummary> visit = ParseVisitLine(*line)) {
+        for (const std::string& field : {visit->node, visit->caller, visit->since}) AbortOnControls(field);
+      }
       const WatchRequest request = ParseWatchRequest(*line);
       std::string again;
       switch (request.kind) {

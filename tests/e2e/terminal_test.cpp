@@ -14,8 +14,9 @@ namespace {
 TEST(TerminalTest, StatusBarShowsAndFlipsPagesWithFunctionKeys) {
   ScratchDir dir;
   const std::string source = FIZZ_SOURCE_DIR;
-  ASSERT_EQ(0, std::system(("sh " + Quote(source + "/data/seed-play-dir.sh") + " " +
-                            Quote(source + "/data") + " " + Quote(dir.path().string()))
+  ASSERT_EQ(0, std::system(("FIZZWELL_DATA=" + Quote(source + "/data") + " sh " +
+                            Quote(source + "/data/fizzwell-setup.in") + " " + Quote(dir.path().string()) +
+                            " >/dev/null")
                                .c_str()));
   // The shell keeps the door's exit code, which the pane itself does not show.
   Terminal terminal(dir.path(),

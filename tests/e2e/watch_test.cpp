@@ -2,11 +2,17 @@
 // caller on a socket pair, `fizzwell --watch` in tmux, attached mid-visit.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -142,6 +148,22 @@ TEST(WatchTest, TheWatcherSeesTheCallersScreenAndTypesAtTheLocalKeyboard) {
   EXPECT_TRUE(pane.WaitForExit());
 }
 
+// A watcher whose terminal has no UTF-8 sees the title's frame in the
+// terminal's line drawing, not as blanks.
+TEST(WatchTest, AWatcherWithoutUtf8SeesTheLinesDrawn) {
+  LineVisit visit(Kind::SocketPairRaw);
+  ToTheTitle(visit);
+  ScratchDir sysop;
+  Terminal pane(sysop.path(), WatchCommand(visit, "LC_ALL=C LANG=C "));
+  ASSERT_TRUE(Attached(pane)) << PaneText(pane);
+  // The frame's top row: 79 cells, corner to corner, none of them blank.
+  EXPECT_TRUE(Eventually([&] {
+    const std::string frame = pane.Screen()[0];
+    return frame.size() >= 79 && frame.substr(0, 79).find(' ') == std::string::npos;
+  })) << PaneText(pane);
+  EXPECT_TRUE(pane.WaitForAnywhere("FRESH FIZZ")) << PaneText(pane);
+}
+
 // With the caller on the standard streams the door has no local console at
 // all; its screen memory is kept all the same, and a watcher gets the sysop's
 // keys back.
@@ -243,6 +265,60 @@ TEST(WatchTest, TheSocketGoesWithAVisitEndedBySigtermAndThenThereIsNothingToWatc
   Terminal pane(sysop.path(), WatchCommand(visit, " "));
   EXPECT_TRUE(pane.WaitForAnywhere("no visit is running on node 1")) << PaneText(pane);
   EXPECT_TRUE(pane.WaitForAnywhere("watch-exit 1")) << PaneText(pane);
+}
+
+// Another user's socket at the node's name, in a directory anyone may write:
+// it reports down a pipe how many descriptors came to it.
+pid_t PlantedSocket(const std::filesystem::path& dir, int report_fd) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = (dir / kSocket).string();
+  std::memcpy(address.sun_path, path.c_str(), std::min(path.size(), sizeof address.sun_path - 1));
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (setgid(65534) != 0 || setuid(65534) != 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(fd, 1) != 0) {
+    _exit(1);
+  }
+  pollfd entry{fd, POLLIN, 0};
+  char got = 0;
+  if (poll(&entry, 1, 15000) == 1) {
+    const int peer = accept(fd, nullptr, nullptr);
+    char byte = 0;
+    iovec part{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)] = {};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    pollfd sent{peer, POLLIN, 0};
+    if (poll(&sent, 1, 2000) == 1 && recvmsg(peer, &message, 0) > 0 && CMSG_FIRSTHDR(&message) != nullptr) got = 1;
+  }
+  _exit(write(report_fd, &got, 1) == 1 ? 0 : 1);
+}
+
+TEST(WatchTest, ASocketPlantedByAnotherUserIsNotGivenTheTerminal) {
+  ScratchDir open_to_all;
+  ASSERT_EQ(chmod(open_to_all.path().c_str(), 01777), 0);
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t planted = PlantedSocket(open_to_all.path(), report[1]);
+  close(report[1]);
+  ASSERT_TRUE(Eventually([&] { return open_to_all.Exists(kSocket); }));
+
+  ScratchDir sysop;
+  const std::string config = Quote((open_to_all.path() / "fizzwell.cfg").string());
+  Terminal pane(sysop.path(), std::string(FIZZWELL_BINARY) + " --watch " + config + " --node 1; echo watch-exit $?; sleep 60");
+  EXPECT_TRUE(pane.WaitForAnywhere("of its group: not trusted")) << PaneText(pane);
+  EXPECT_TRUE(pane.WaitForAnywhere("watch-exit 1")) << PaneText(pane);
+  char got = 1;
+  EXPECT_EQ(read(report[0], &got, 1), 1);
+  EXPECT_EQ(got, 0) << "the terminal went to the other user's socket";
+  close(report[0]);
+  int status = 0;
+  waitpid(planted, &status, 0);
 }
 
 }  // namespace

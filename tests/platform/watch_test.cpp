@@ -127,6 +127,22 @@ TEST(WatchProtocolTest, AVisitLineReadsBack) {
   EXPECT_FALSE(ParseVisitLine("visit 1\tJane\tmany\tnow").has_value());
 }
 
+// Whatever answers on the socket puts no escape sequence on the terminal.
+TEST(WatchProtocolTest, TheDoorsTextReachesTheTerminalWithoutControls) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Jos\xC3\xA9 \xE2\x95\x90", "Jos\xC3\xA9 \xE2\x95\x90"},
+      {"\x1B[2J\x1B]0;x\x07Jane\x7F", "[2J]0;xJane"},
+      {"\xC2\x9B" "31mred\xC2\xA0", "31mred\xC2\xA0"},
+      {"a\rb\nc\td", "abcd"},
+      {"\xC2\xC2\x9B\x9B" "2J", "2J"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(ShownText(text), shown) << text;
+  const std::optional<VisitSummary> read = ParseVisitLine("visit 1\tJa\x1B[31mne\t5\t\x1B[2Jnow");
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->caller, "Ja[31mne");
+  EXPECT_EQ(read->since, "[2Jnow");
+}
+
 // A socket of the given name in the directory that no one listens on.
 void LeaveStaleSocket(const std::filesystem::path& path) {
   const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -289,9 +305,9 @@ struct TestWatcher {
   TestWatcher(const TestWatcher&) = delete;
   TestWatcher& operator=(const TestWatcher&) = delete;
 
-  bool Attach(const std::filesystem::path& dir) {
+  bool Attach(const std::filesystem::path& dir, const std::string& type = "xterm") {
     connection = ConnectTo(dir.string(), "fizzwell-node1.sock");
-    return connection.fd.Valid() && SendLine(connection.fd.Get(), WatchLine("xterm", true, 80, 25), terminal);
+    return connection.fd.Valid() && SendLine(connection.fd.Get(), WatchLine(type, true, 80, 25), terminal);
   }
   void Read() {
     answers += Available(connection.fd.Get());
@@ -306,6 +322,15 @@ struct TestWatcher {
   std::string screen;
 };
 
+// A console with no view of its own that says hello, open to watchers.
+std::unique_ptr<LocalConsole> WatchedConsole(const ScratchDir& dir) {
+  std::unique_ptr<LocalConsole> console = MakeLocalConsole();
+  console->Settle(ConsoleRole::Off);
+  console->Write("Hello, sysop");
+  console->OpenWatch({(dir.path() / "node1.cfg").string(), "1", false, [] { return VisitSummary{}; }});
+  return console;
+}
+
 // The door's end with two watchers: both see the screen, the keys of both
 // come out of the console as local keys (an extended key whole), F12
 // detaches one with word why, and the socket goes with the console.
@@ -314,10 +339,7 @@ TEST(WatchPointTest, TwoWatchersSeeTheScreenTypeLocalKeysAndF12DetachesOne) {
   TestWatcher first;
   TestWatcher second;
   {
-    std::unique_ptr<LocalConsole> console = MakeLocalConsole();
-    console->Settle(ConsoleRole::Off);
-    console->Write("Hello, sysop");
-    console->OpenWatch({(dir.path() / "node1.cfg").string(), "1", false, [] { return VisitSummary{}; }});
+    std::unique_ptr<LocalConsole> console = WatchedConsole(dir);
     ASSERT_TRUE(dir.Exists("fizzwell-node1.sock"));
     ASSERT_TRUE(first.Attach(dir.path()));
     ASSERT_TRUE(second.Attach(dir.path()));
@@ -361,6 +383,29 @@ TEST(WatchPointTest, TwoWatchersSeeTheScreenTypeLocalKeysAndF12DetachesOne) {
   second.Read();
   EXPECT_TRUE(second.answers.ends_with("end The visit has ended.\n")) << second.answers;
   EXPECT_FALSE(dir.Exists("fizzwell-node1.sock"));
+}
+
+// A terminal described as 24 rows (vt100 moves the cursor down a row at a
+// time where it can): its scrolling region spans the window it has, at
+// attach and after a resize, or a move down stops short of the last row.
+TEST(WatchPointTest, TheScrollingRegionSpansTheWatchersWindow) {
+  ScratchDir dir;
+  TestWatcher watcher;
+  std::unique_ptr<LocalConsole> console = WatchedConsole(dir);
+  ASSERT_TRUE(watcher.Attach(dir.path(), "vt100"));
+  ASSERT_TRUE(ServedUntil(*console, [&] {
+    watcher.Read();
+    return watcher.Shown("Hello, sysop");
+  })) << watcher.answers;
+  EXPECT_NE(watcher.screen.find("\x1b[1;25r"), std::string::npos);
+  EXPECT_EQ(watcher.screen.find("\x1b[1;24r"), std::string::npos);
+
+  watcher.screen.clear();
+  ASSERT_TRUE(SendLine(watcher.connection.fd.Get(), SizeLine(90, 30)));
+  EXPECT_TRUE(ServedUntil(*console, [&] {
+    watcher.Read();
+    return watcher.screen.find("\x1b[1;30r") != std::string::npos;
+  })) << watcher.screen;
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "platform/console/curses_console.h"
 
+#include <climits>
 #include <clocale>
+#include <cwchar>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS
@@ -34,6 +38,40 @@ bool TerminalHungUp(int fd) {
   return poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+// Whether the terminal's character set (the selected locale's) has the glyph.
+bool TerminalHas(char32_t glyph) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return std::wcrtomb(bytes, static_cast<wchar_t>(glyph), &state) != static_cast<std::size_t>(-1);
+}
+
+// A PC character for a terminal whose character set lacks its glyph (ASCII
+// alone, say): lines, corners and blocks in the terminal's line drawing
+// (which curses itself draws with "+", "-" and "|" where there is none), an
+// accented letter without its accent, anything else as "?".
+chtype NarrowForm(std::uint8_t byte) {
+  constexpr std::string_view kPlainLetters = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounN";  // 80h..A5h
+  if (byte >= 0x80 && byte < 0x80 + kPlainLetters.size()) return static_cast<chtype>(kPlainLetters[byte - 0x80]);
+  const std::pair<std::string_view, chtype> kDrawn[] = {
+      {"\xB3\xBA", ACS_VLINE},         {"\xC4\xCD", ACS_HLINE},
+      {"\xDA\xC9\xD5\xD6", ACS_ULCORNER}, {"\xBF\xBB\xB8\xB7", ACS_URCORNER},
+      {"\xC0\xC8\xD4\xD3", ACS_LLCORNER}, {"\xD9\xBC\xBE\xBD", ACS_LRCORNER},
+      {"\xC3\xCC\xC6\xC7", ACS_LTEE},     {"\xB4\xB9\xB5\xB6", ACS_RTEE},
+      {"\xC2\xCB\xD1\xD2", ACS_TTEE},     {"\xC1\xCA\xCF\xD0", ACS_BTEE},
+      {"\xC5\xCE\xD7\xD8", ACS_PLUS},     {"\xB0\xB1\xB2", ACS_CKBOARD},
+      {"\xDB\xDC\xDD\xDE\xDF\xFE", ACS_BLOCK}, {"\xF9\xFA\x07", ACS_BULLET},
+      {"\xF8", ACS_DEGREE},            {"\xF1", ACS_PLMINUS},
+      {"\xF2", ACS_GEQUAL},            {"\xF3", ACS_LEQUAL},
+      {"\xE3", ACS_PI},                {"\x04", ACS_DIAMOND},
+      {"\x18\x1E", ACS_UARROW},        {"\x19\x1F", ACS_DARROW},
+      {"\x1A\x10", ACS_RARROW},        {"\x1B\x11", ACS_LARROW},
+  };
+  for (const auto& [bytes, form] : kDrawn) {
+    if (bytes.find(static_cast<char>(byte)) != std::string_view::npos) return form;
+  }
+  return '?';
+}
+
 }  // namespace
 
 std::unique_ptr<CursesView> CursesView::Start(bool keys_from_terminal) {
@@ -61,9 +99,14 @@ std::unique_ptr<CursesView> CursesView::StartOn(const Terminal& terminal) {
   }
   const locale_t previous_locale = uselocale(locale);
   screen* previous_screen = set_term(nullptr);
-  // LINES and COLUMNS in the environment are the BBS's, not the watcher's.
+  // LINES and COLUMNS in the environment are the BBS's, not the watcher's;
+  // the output's own size is (the terminal description's lines, 24 for most,
+  // would leave a scrolling region short of row 25 that later moves
+  // down through it cannot pass).
   use_env(FALSE);
+  use_tioctl(TRUE);
   screen* made = newterm(terminal.terminal_type.c_str(), terminal.output, input);
+  use_tioctl(FALSE);
   use_env(TRUE);
   std::unique_ptr<CursesView> view;
   if (made != nullptr) {
@@ -157,6 +200,10 @@ void CursesView::Draw(int row, int column, Cell cell) {
     if (foreground > 7) attrs |= A_BOLD;
     if (background != 0) attrs |= A_REVERSE;
   }
+  if (!TerminalHas(Cp437Glyph(cell.ch))) {
+    mvwaddch(stdscr, row - 1, column - 1, NarrowForm(cell.ch) | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
+    return;
+  }
   const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(cell.ch)), L'\0'};
   cchar_t shown{};
   setcchar(&shown, glyph, attrs, pair, nullptr);
@@ -229,7 +276,13 @@ void CursesView::Redraw() {
   const Selected selected(*this);
   // A resize of the process's own terminal reaches every screen of curses;
   // another's terminal keeps the size its watcher last gave.
-  if (columns_ > 0) resize_term(rows_, columns_);
+  if (columns_ > 0) {
+    resize_term(rows_, columns_);
+    // Leaving and resuming sets the terminal's scrolling region to the new
+    // size, which a resize alone leaves as it was.
+    endwin();
+    doupdate();
+  }
   werase(stdscr);
   redraw_all_ = true;
   too_small_ = false;

@@ -17,8 +17,9 @@ struct screen;  // ncurses' SCREEN
 namespace fizz {
 
 // The screen memory drawn on the sysop's terminal with ncursesw: always the
-// 80x25 area at the top left, CP437 as Unicode glyphs, PC colours as terminal
-// colours. Only cells reach the terminal, never bytes of the output stream.
+// 80x25 area at the top left, CP437 as Unicode glyphs (where the terminal's
+// character set lacks one, its line drawing or plain ASCII), PC colours as
+// terminal colours. Only cells reach the terminal, never bytes of the output stream.
 // A window smaller than 80x25 shows a line saying so instead of a screen cut
 // short, until it is large enough again. When it ends on the process's own
 // terminal it leaves the last screen there as plain text. Several may live

@@ -103,7 +103,18 @@ std::optional<std::string> NextLine(int fd, WatchLineReader& reader, int timeout
 }
 
 // What the door's line says to the watcher: the text after its word.
-std::string TextAfter(const std::string& line, std::string_view word) { return line.substr(word.size() + 1); }
+std::string TextAfter(const std::string& line, std::string_view word) {
+  return ShownText(std::string_view(line).substr(word.size() + 1));
+}
+
+// Who answers at the socket, when it is not one this terminal may go to: in
+// a directory others may write, anyone could have put a socket by its name.
+std::optional<std::string> UntrustedDoorText(int socket, const std::string& dir, const std::string& name) {
+  if (DoorMayBeTrusted(socket, dir)) return std::nullopt;
+  const std::optional<uid_t> user = PeerUser(socket);
+  return dir + "/" + name + " is answered by " + (user ? "user " + std::to_string(*user) : "an unknown user") +
+         ", who neither owns " + dir + " nor is of its group: not trusted";
+}
 
 class SignalPipe {
  public:
@@ -163,43 +174,18 @@ std::string Attached(int socket, int terminal, WatchLineReader& reader, const Si
   }
 }
 
-}  // namespace
-
-int WatchNode(const std::string& config_path, const std::string& node) {
-  const std::optional<std::string> name = WatchSocketName(node);
-  if (!name) {
-    Say("node \"" + node + "\" has no watch socket (a node is letters and digits)");
-    return 1;
-  }
-  if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1) {
-    Say("--watch needs a terminal on standard input and output");
-    return 2;
-  }
-  // A description of this terminal of the door's own, whose flags it may
-  // set; the one it has when the terminal's device is another user's.
+// A description of this terminal of the door's own, whose flags it may
+// set; the one it has when the terminal's device is another user's.
+UniqueFd TerminalForTheDoor() {
   const char* tty_name = ttyname(STDIN_FILENO);
   UniqueFd terminal(tty_name == nullptr ? -1 : open(tty_name, O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (!terminal.Valid()) terminal = UniqueFd(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
-  if (!terminal.Valid()) {
-    Say("cannot open this terminal: " + std::string(std::strerror(errno)));
-    return 2;
-  }
-  const char* term = std::getenv("TERM");
-  const std::string terminal_type = term != nullptr && *term != '\0' ? term : "vt100";
-  const WindowSize size = SizeOf(terminal.Get());
-  const std::string request = WatchLine(terminal_type, TerminalIsUtf8(), size.columns, size.rows);
-  if (ParseWatchRequest(request.substr(0, request.size() - 1)).kind != WatchRequest::Kind::Watch) {
-    Say("the terminal type \"" + terminal_type + "\" cannot be told to the door");
-    return 2;
-  }
+  return terminal;
+}
 
-  const std::string dir = DirectoryOf(config_path);
-  Connection connection = ConnectTo(dir, *name);
-  if (!connection.fd.Valid()) {
-    Say(NoVisitText(node, dir, *name, connection.error));
-    return 1;
-  }
-  const int socket = connection.fd.Get();
+// Passes the terminal with the request and, once the door took it, relays
+// until the watch ends; gives the exit code, the door's last word said.
+int WatchThrough(int socket, const std::string& request, UniqueFd terminal) {
   const SignalPipe signals;
   std::string last_word;
   int code = 0;
@@ -223,6 +209,68 @@ int WatchNode(const std::string& config_path, const std::string& node) {
   return code;
 }
 
+// The line `--who` gives the socket: nothing for a socket no visit answers.
+std::string ListingOf(const std::string& dir, const std::string& name) {
+  const std::string node = *NodeOfWatchSocket(name);
+  Connection connection = ConnectTo(dir, name);
+  if (!connection.fd.Valid()) {
+    // A socket left by a visit that was killed is not listed.
+    return connection.error == EACCES ? node + "\t(not yours to look at)\n" : "";
+  }
+  if (const std::optional<std::string> untrusted = UntrustedDoorText(connection.fd.Get(), dir, name)) {
+    return node + "\t(" + *untrusted + ")\n";
+  }
+  WatchLineReader reader;
+  std::optional<std::string> answer;
+  if (SendLine(connection.fd.Get(), "who\n")) answer = NextLine(connection.fd.Get(), reader, kAnswerWaitMs);
+  if (!answer) return "";
+  if (const std::optional<VisitSummary> visit = ParseVisitLine(*answer)) {
+    return visit->node + "\t" + (visit->caller.empty() ? "(local)" : visit->caller) + "\t" +
+           std::to_string(visit->minutes_left) + " min\t" + visit->since + "\n";
+  }
+  return answer->starts_with("refused ") ? node + "\t(" + TextAfter(*answer, "refused") + ")\n" : "";
+}
+
+}  // namespace
+
+int WatchNode(const std::string& config_path, const std::string& node) {
+  const std::optional<std::string> name = WatchSocketName(node);
+  if (!name) {
+    Say("node \"" + node + "\" has no watch socket (a node is letters and digits)");
+    return 1;
+  }
+  if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1) {
+    Say("--watch needs a terminal on standard input and output");
+    return 2;
+  }
+  UniqueFd terminal = TerminalForTheDoor();
+  if (!terminal.Valid()) {
+    Say("cannot open this terminal: " + std::string(std::strerror(errno)));
+    return 2;
+  }
+  const char* term = std::getenv("TERM");
+  const std::string terminal_type = term != nullptr && *term != '\0' ? term : "vt100";
+  const WindowSize size = SizeOf(terminal.Get());
+  const std::string request = WatchLine(terminal_type, TerminalIsUtf8(), size.columns, size.rows);
+  if (ParseWatchRequest(request.substr(0, request.size() - 1)).kind != WatchRequest::Kind::Watch) {
+    Say("the terminal type \"" + terminal_type + "\" cannot be told to the door");
+    return 2;
+  }
+
+  const std::string dir = DirectoryOf(config_path);
+  Connection connection = ConnectTo(dir, *name);
+  if (!connection.fd.Valid()) {
+    Say(NoVisitText(node, dir, *name, connection.error));
+    return 1;
+  }
+  const int socket = connection.fd.Get();
+  if (const std::optional<std::string> untrusted = UntrustedDoorText(socket, dir, *name)) {
+    Say(*untrusted);
+    return 1;
+  }
+  return WatchThrough(socket, request, std::move(terminal));
+}
+
 int ListVisits(const std::string& dir) {
   DIR* listing = opendir(dir.c_str());
   if (listing == nullptr) {
@@ -236,23 +284,7 @@ int ListVisits(const std::string& dir) {
   closedir(listing);
   std::sort(names.begin(), names.end());
   std::string text;
-  for (const std::string& name : names) {
-    Connection connection = ConnectTo(dir, name);
-    if (!connection.fd.Valid()) {
-      if (connection.error == EACCES) text += *NodeOfWatchSocket(name) + "\t(not yours to look at)\n";
-      continue;  // a socket left by a visit that was killed
-    }
-    WatchLineReader reader;
-    std::optional<std::string> answer;
-    if (SendLine(connection.fd.Get(), "who\n")) answer = NextLine(connection.fd.Get(), reader, kAnswerWaitMs);
-    if (!answer) continue;
-    if (const std::optional<VisitSummary> visit = ParseVisitLine(*answer)) {
-      text += visit->node + "\t" + (visit->caller.empty() ? "(local)" : visit->caller) + "\t" +
-              std::to_string(visit->minutes_left) + " min\t" + visit->since + "\n";
-    } else if (answer->starts_with("refused ")) {
-      text += *NodeOfWatchSocket(name) + "\t(" + TextAfter(*answer, "refused") + ")\n";
-    }
-  }
+  for (const std::string& name : names) text += ListingOf(dir, name);
   if (text.empty()) {
     WriteAllBytes(STDOUT_FILENO, "No visits are running in " + dir + ".\n");
     return 0;

@@ -131,6 +131,21 @@ std::optional<std::string> WatchLineReader::Next() {
   return line;
 }
 
+std::string ShownText(std::string_view text) {
+  std::string shown;
+  for (char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x20 || byte == 0x7F) continue;
+    // U+0080..U+009F are 0xC2 then 0x80..0x9F; the 0xC2 already kept goes.
+    if (byte >= 0x80 && byte <= 0x9F && !shown.empty() && static_cast<unsigned char>(shown.back()) == 0xC2) {
+      shown.pop_back();
+      continue;
+    }
+    shown.push_back(ch);
+  }
+  return shown;
+}
+
 std::string VisitLine(const VisitSummary& visit) {
   return "visit " + visit.node + "\t" + visit.caller + "\t" + std::to_string(visit.minutes_left) + "\t" +
          visit.since + "\n";
@@ -144,7 +159,7 @@ std::optional<VisitSummary> ParseVisitLine(std::string_view line) {
   int minutes = 0;
   const auto [end, error] = std::from_chars(fields[2].data(), fields[2].data() + fields[2].size(), minutes);
   if (error != std::errc{} || end != fields[2].data() + fields[2].size()) return std::nullopt;
-  return VisitSummary{std::string(fields[0]), std::string(fields[1]), minutes, std::string(fields[3])};
+  return VisitSummary{ShownText(fields[0]), ShownText(fields[1]), minutes, ShownText(fields[3])};
 }
 
 }  // namespace fizz

@@ -50,6 +50,11 @@ class WatchLineReader {
   bool spoilt_ = false;
 };
 
+// What a door's line may put on the watcher's terminal: its text without
+// control characters (those of ASCII, DEL, and UTF-8's C1 controls), so
+// that no escape sequence from the socket reaches the terminal.
+std::string ShownText(std::string_view text);
+
 // A visit as `--who` lists it.
 struct VisitSummary {
   std::string node;
@@ -58,6 +63,7 @@ struct VisitSummary {
   std::string since;
 };
 std::string VisitLine(const VisitSummary& visit);
+// The fields come back as ShownText.
 std::optional<VisitSummary> ParseVisitLine(std::string_view line);
 
 }  // namespace fizz

@@ -188,6 +188,20 @@ Connection ConnectTo(const std::string& dir, const std::string& name) {
   return connection;
 }
 
+std::optional<uid_t> PeerUser(int fd) {
+  const std::optional<ucred> credentials = PeerOf(fd);
+  if (!credentials) return std::nullopt;
+  return credentials->uid;
+}
+
+bool DoorMayBeTrusted(int fd, const std::string& dir) {
+  const std::optional<ucred> credentials = PeerOf(fd);
+  struct stat st {};
+  if (!credentials || stat(dir.c_str(), &st) != 0) return false;
+  if (credentials->uid == 0 || credentials->uid == geteuid() || credentials->uid == st.st_uid) return true;
+  return PeerInGroup(fd, *credentials, st.st_gid);
+}
+
 bool SendLine(int fd, std::string_view line, int passed_fd) {
   iovec part{const_cast<char*>(line.data()), line.size()};
   msghdr message{};

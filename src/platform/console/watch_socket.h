@@ -71,6 +71,13 @@ struct Connection {
 };
 Connection ConnectTo(const std::string& dir, const std::string& name);
 
+// The user answering at the other end of a connected socket.
+std::optional<uid_t> PeerUser(int fd);
+// Whether the door answering on fd may be given this terminal: root, this
+// user, the directory's owner or one of its group, who alone can have made
+// a socket there unless others may write to it too.
+bool DoorMayBeTrusted(int fd, const std::string& dir);
+
 // Sends the line whole without waiting (a peer that takes nothing loses it),
 // with a descriptor passed along when one is given.
 bool SendLine(int fd, std::string_view line, int passed_fd = -1);
