@@ -79,7 +79,10 @@ int Visit(const fizz::CommandLine& command) {
 // report goes to standard output.
 int Check(const fizz::CommandLine& command) {
   RealPlatform real(command, {[]() -> std::unique_ptr<fizz::Clock> {
-                                return std::make_unique<fizz::ManualClock>(fizz::SystemClock().Now());
+                                fizz::SystemClock system;
+                                auto clock = std::make_unique<fizz::ManualClock>(system.Now());
+                                clock->SetUtcMs(system.UtcMs());
+                                return clock;
                               },
                               [] {
                                 return std::make_unique<fizz::LocalConsole>(std::make_unique<fizz::NoView>(),

@@ -78,8 +78,14 @@ ConsoleRole ConsoleRoleFor(const Door& door, const std::optional<LineSetting>& d
 // with the stdio setting, even when input alone is open for reading.
 std::optional<LineSetting> DropFileLine(const DoorState& state) {
   if (!state.DropFileDescriptor) return std::nullopt;
-  if (*state.DropFileDescriptor == 0) return LineSetting{};
-  return DescriptorLineSetting(*state.DropFileDescriptor);
+  LineSetting line = *state.DropFileDescriptor == 0 ? LineSetting{} : DescriptorLineSetting(*state.DropFileDescriptor);
+  if (state.DropFileLineRaw) line.telnet = LineSetting::Telnet::Off;
+  return line;
+}
+
+std::optional<CharsetSetting> DropFileCharsetSetting(const DoorState& state) {
+  if (!state.DropFileUtf8) return std::nullopt;
+  return *state.DropFileUtf8 ? CharsetSetting::Utf8 : CharsetSetting::Cp437;
 }
 
 bool Door::FossilPresent() {
@@ -88,6 +94,9 @@ bool Door::FossilPresent() {
   // then keep off.
   const std::optional<LineSetting> drop_file_line = DropFileLine(state);
   if (drop_file_line) platform.fossil.OfferDropFileLine(state.ComPort, *drop_file_line);
+  if (const std::optional<CharsetSetting> charset = DropFileCharsetSetting(state)) {
+    platform.fossil.OfferDropFileCharset(state.ComPort, *charset);
+  }
   if (!state.LocalMode) platform.fossil.SetLineSpeed(state.ComPort, LineSpeed(state.BaudText));
   platform.console.Settle(ConsoleRoleFor(*this, drop_file_line));
   FossilInit(state.ComPort);

@@ -36,6 +36,11 @@ struct DoorState {
   // The descriptor of the caller's line as the drop file hands it over
   // (DOOR32.SYS); a FOSSIL_COMn setting for the port still wins.
   std::optional<int> DropFileDescriptor;
+  // The BBS has done the telnet on that line (BBSDEV.DRP's socket): none on it.
+  bool DropFileLineRaw = false;
+  // The caller's character set as the drop file names it: UTF-8 (true) or
+  // CP437; a FOSSIL_COMn_CHARSET setting for the port still wins.
+  std::optional<bool> DropFileUtf8;
 
   // Drop-file bookkeeping.
   bool DoorSysMode = false;

@@ -24,6 +24,7 @@ struct DropFileSetup {
   DropFileType type = DropFileType::Unlisted;
   std::string typeName;      // line 3 without its blanks, upper-cased, for a listed type
   std::string typeFrom;      // where the type was named: "line 3 of CONFIG" or "--drop-file"
+  bool environmentDropFile = false;  // BBSDEV_DRP names the drop file, and no --drop-file does
   std::string sourcePath;    // the foreign file a translation read
   bool dropFileTranslated = false;
   TranslationValues work;

@@ -6,6 +6,7 @@
 #include "common/file_share_check.h"
 #include "door/door.h"
 #include "door/program_end.h"
+#include "dropfile/bbsdev.h"
 #include "dropfile/drop_lines.h"
 #include "dropfile/get_dorinfo.h"
 #include "dropfile/read/drop_file_type.h"
@@ -44,8 +45,8 @@ std::optional<std::string> ConfigNode(std::string_view config_name) {
   return CutText(std::move(line), kNodeLength);
 }
 
-void ReadDropFileSetup(GameOutput& out, const std::vector<std::string>& arguments, DropFileSetup& setup,
-                       const CommandLineSetup& given) {
+void ReadDropFileSetup(GameOutput& out, const Environment& environment, const std::vector<std::string>& arguments,
+                       DropFileSetup& setup, const CommandLineSetup& given) {
   if (arguments.size() < 2) EndProgram(exit_reason::kNoConfigFile);
   setup.configName = arguments[1];
 
@@ -61,6 +62,7 @@ void ReadDropFileSetup(GameOutput& out, const std::vector<std::string>& argument
   bulletins.ascBullOn = BulletinOn(Door::UpperStr(line[5]));
 
   if (given.node) setup.node = CutText(*given.node, kNodeLength);
+  setup.environmentDropFile = !given.dropFile && BbsDevPathSetting(environment).has_value();
   const std::optional<DropFileTypeName> type =
       given.dropFile ? DropFileTypeOfPath(*given.dropFile) : DropFileTypeOf(line[3]);
   setup.typeFrom = given.dropFile ? "--drop-file " + *given.dropFile : "line 3 of " + setup.configName;
@@ -79,7 +81,8 @@ void ReadDropFileSetup(GameOutput& out, const std::vector<std::string>& argument
   setup.dropFileDir = given.dropFile ? DropFileDirectoryOf(*given.dropFile) : line[2];
 
   const std::string_view source = TranslationSourceName(setup.type);
-  if (source.empty()) return;
+  // BBSDEV_DRP names the drop file instead, unless --drop-file does.
+  if (source.empty() || setup.environmentDropFile) return;
   setup.sourcePath = InDirectory(setup.dropFileDir, source);
   setup.work = ReadTranslation(setup.type, setup.sourcePath, setup.translation);
   setup.dropFileTranslated = !setup.translation.end;
@@ -103,7 +106,7 @@ void SetSetupState(DoorState& state, const DropFileSetup& setup) {
 
 void DetectDropFile(Door& door, GameOutput& out, const std::vector<std::string>& arguments,
                     DropFileSetup& setup, const CommandLineSetup& given) {
-  ReadDropFileSetup(out, arguments, setup, given);
+  ReadDropFileSetup(out, door.platform.environment, arguments, setup, given);
   SetSetupState(door.state, setup);
   ApplyReadingLog(door, setup.translation);
   if (setup.dropFileTranslated) ApplyReadingLog(door, WriteDoorSys(setup));

@@ -10,6 +10,7 @@
 namespace fizz {
 
 class Door;
+class Environment;
 class GameOutput;
 struct DoorState;
 
@@ -23,11 +24,12 @@ std::optional<std::string> ConfigNode(std::string_view config_name);
 // with reason 4 in the setup's translation log, its detail naming where it
 // was named and the value. For a foreign type it reads the source into the
 // setup's work values for WriteDoorSys, and what that came to into the
-// translation log. Ends the visit with reason 10 when there is no argument;
+// translation log, unless BBSDEV_DRP in the environment names the drop file
+// instead (--drop-file wins over it). Ends the visit with reason 10 when there is no argument;
 // a configuration that cannot be read ends it as the guarded open does, what
 // was read by then left in the setup. Touches nothing else.
-void ReadDropFileSetup(GameOutput& out, const std::vector<std::string>& arguments, DropFileSetup& setup,
-                       const CommandLineSetup& given = {});
+void ReadDropFileSetup(GameOutput& out, const Environment& environment, const std::vector<std::string>& arguments,
+                       DropFileSetup& setup, const CommandLineSetup& given = {});
 
 // The detail of an end on a type the door does not know: where it was named,
 // the value, and the names it knows.

@@ -1,5 +1,6 @@
 #include "dropfile/drop_file_reading.h"
 
+#include "dropfile/bbsdev.h"
 #include "dropfile/door32.h"
 #include "dropfile/dorinfo.h"
 #include "dropfile/drop_lines.h"
@@ -47,7 +48,11 @@ DropFileReading ReadDoorSys(std::string_view dir) {
 }
 
 DropFileReading ReadDropFile(std::string_view dir, std::string_view type_name, bool door_sys_mode,
-                             const Environment& environment) {
+                             const Environment& environment, std::int64_t now_utc_ms, bool environment_drop_file) {
+  if (const std::optional<std::string> path = BbsDevPathSetting(environment); path && environment_drop_file) {
+    return ReadBbsDev(*path, now_utc_ms);
+  }
+  if (type_name == "BBSDEV.DRP") return ReadBbsDevIn(dir, now_utc_ms);
   if (type_name == "DOOR32.SYS") return ReadDoor32Sys(dir, environment);
   if (door_sys_mode) return ReadDoorSys(dir);
   return ReadDorinfo(dir, type_name);

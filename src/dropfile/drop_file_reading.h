@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,14 +22,19 @@ struct DropFileReading {
   bool ra10Mode = false;  // a DORINFO file was asked for: the multi-node functions are on
   std::string path;       // the file found, empty when none was
   std::optional<DropFileRecord> record;
+  // A file refused rather than guessed around: its full path, the line and
+  // what was wrong, for PROG_ERR.LOG and --check.
+  std::optional<std::string> refusal;
 };
 
-// The drop file in dir (empty: the current directory): DOOR32.SYS when
+// The drop file: the one BBSDEV_DRP names whatever the configuration says;
+// else in dir (empty: the current directory) DOOR32.SYS or BBSDEV.DRP when
 // type_name names it, else DOOR.SYS in DoorSysMode, else the DORINFO file
 // type_name names. The environment tells whether FOSSIL_COM1 names the line
-// a DOOR32.SYS without one leaves.
+// a DOOR32.SYS without one leaves; a logoff time is counted from now_utc_ms.
 DropFileReading ReadDropFile(std::string_view dir, std::string_view type_name, bool door_sys_mode,
-                             const Environment& environment);
+                             const Environment& environment, std::int64_t now_utc_ms,
+                             bool environment_drop_file = true);
 
 // DOOR.SYS or DOOR32.SYS (file_name) in dir found and read into the
 // reading's path and log: its first lines, without their blanks when

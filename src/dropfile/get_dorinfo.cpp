@@ -7,9 +7,11 @@
 
 #include "door/debug_log.h"
 #include "door/door.h"
+#include "door/error_log.h"
 #include "door/program_end.h"
 #include "dropfile/printable_caller.h"
 #include "dropfile/read/door32.h"
+#include "platform/os/clock.h"
 
 namespace fizz {
 
@@ -43,6 +45,16 @@ void SetDoor32Line(DoorState& s, const Door32Line& line) {
   if (s.LocalMode) return;
   s.ComPort = 0;
   if (const std::optional<int> descriptor = Door32Descriptor(line)) s.DropFileDescriptor = *descriptor;
+}
+
+// The caller's line and character set as BBSDEV.DRP hands them over; the
+// BBS has done the telnet on a socket or serial line.
+void SetBbsDevLine(DoorState& s, const BbsDevRecord& r) {
+  s.LocalDisplay = r.localDisplay;
+  s.DropFileUtf8 = r.charset == DropFileCharset::Utf8;
+  if (r.commType == BbsDevCommType::Local) return;
+  s.DropFileDescriptor = r.commType == BbsDevCommType::Stdio ? 0 : r.descriptor.value_or(0);
+  s.DropFileLineRaw = r.commType != BbsDevCommType::Stdio;
 }
 
 void WarnMultiNodeOff(Door& door) {
@@ -91,6 +103,7 @@ void SetDropFileState(DoorState& state, const DropFileReading& reading) {
   SetCaller(state, reading.record->caller);
   SetPort(state, reading.record->port);
   if (reading.record->door32) SetDoor32Line(state, *reading.record->door32);
+  if (reading.record->bbsdev) SetBbsDevLine(state, *reading.record->bbsdev);
 }
 
 void SetMessageFileState(DoorState& state, const MessageFileReading& reading) {
@@ -107,11 +120,13 @@ void ApplyReadingLog(Door& door, const ReadingLog& log) {
   EndIfStopped(door, log);
 }
 
-void GetDorinfo(Door& door, [[maybe_unused]] std::string_view node, std::string_view dir,
-                std::string_view type_name) {
+void GetDorinfo(Door& door, [[maybe_unused]] std::string_view node, std::string_view dir, std::string_view type_name,
+                bool environment_drop_file) {
   const DropFileReading reading =
-      ReadDropFile(dir, type_name, door.state.DoorSysMode, door.platform.environment);
+      ReadDropFile(dir, type_name, door.state.DoorSysMode, door.platform.environment, door.platform.clock.UtcMs(),
+                   environment_drop_file);
   LogNotes(door, reading.log);
+  if (reading.refusal) LogNotice(door, "Drop file refused", *reading.refusal);
   SetDropFileState(door.state, reading);
   EndIfStopped(door, reading.log);
   KeepCallerRecordPrintable(door.state);

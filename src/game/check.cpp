@@ -21,6 +21,7 @@
 #include "game/check_steps.h"
 #include "platform/command_line.h"
 #include "league/league.h"
+#include "platform/os/clock.h"
 #include "platform/os/files.h"
 
 namespace fizz {
@@ -59,18 +60,21 @@ DropFileReading ReadTranslationInMemory(const DropFileSetup& setup) {
 // state: the door itself is left as it was. What the readers passed over
 // goes into remarks.
 void ReadAsAVisitWould(Door& door, const CommandLine& command, DropFileSetup& setup, DoorState& s,
-                       std::vector<std::string>& remarks, CheckWriter& report) {
+                       std::vector<std::string>& remarks, std::optional<std::string>& refusal,
+                       CheckWriter& report) {
   GameOutput out(door);
   door.DoorInit();
   door.state.UseronLookup = true;
   s = door.state;
-  ReadDropFileSetup(out, command.arguments, setup, {command.node, command.dropFile});
+  ReadDropFileSetup(out, door.platform.environment, command.arguments, setup, {command.node, command.dropFile});
   SetSetupState(s, setup);
   Trace(report, setup.translation);
   const Environment& environment = door.platform.environment;
   const DropFileReading reading = setup.dropFileTranslated
                                       ? ReadTranslationInMemory(setup)
-                                      : ReadDropFile(setup.dropFileDir, setup.typeName, s.DoorSysMode, environment);
+                                      : ReadDropFile(setup.dropFileDir, setup.typeName, s.DoorSysMode, environment,
+                                                     door.platform.clock.UtcMs(), !command.dropFile);
+  refusal = reading.refusal;
   SetDropFileState(s, reading);
   Trace(report, reading.log);
   if (reading.record) {
@@ -131,9 +135,11 @@ std::string EndInWords(const RunTimeError& error) {
 
 void ReportCaller(const DoorState& s, const DropFileSetup& setup, const std::vector<std::string>& remarks,
                   CheckWriter& report) {
-  const std::string type = setup.typeName.empty() ? "no type named: DORINFO1.DEF" : setup.typeName;
+  std::string type = setup.typeName.empty() ? "no type named: DORINFO1.DEF" : setup.typeName;
+  type += ", from " + setup.typeFrom;
+  if (setup.environmentDropFile) type = "BBSDEV.DRP, named by BBSDEV_DRP";
   const std::string& path = setup.dropFileTranslated ? setup.sourcePath : s.DropFilePath;
-  report.Field("Drop file:", files::FullPath(path) + " (" + type + ", from " + setup.typeFrom + ")");
+  report.Field("Drop file:", files::FullPath(path) + " (" + type + ")");
   if (setup.dropFileTranslated) report.Field("Writes:", files::FullPath(TranslatedDoorSysPath(setup.dropFileDir)));
   report.Field("Caller:", s.UserName);
   report.Field("Time left:", std::to_string(s.TimeLeft) + " minutes");
@@ -175,14 +181,17 @@ CheckReport CheckSetUp(Door& door, const CommandLine& command) {
   DropFileSetup setup;
   DoorState s;
   std::vector<std::string> remarks;
+  std::optional<std::string> refusal;
   try {
-    ReadAsAVisitWould(door, command, setup, s, remarks, report);
+    ReadAsAVisitWould(door, command, setup, s, remarks, refusal, report);
   } catch (const ExitRequest& end) {
     std::string words = end.detail.empty() ? EndInWords(end.reason, setup) : end.detail + ".";
-    if (end.reason == exit_reason::kDirectoryError) {
+    if (refusal) {
+      words = "The drop file is refused: " + *refusal + ".";
+    } else if (end.reason == exit_reason::kDirectoryError) {
       words = end.detail + DirectorySource(door.platform.environment, setup) + ": name a directory that exists.";
     } else if ((end.reason == exit_reason::kDoorSysNotFound || end.reason == exit_reason::kDorinfoNotFound) &&
-               !setup.typeName.empty()) {
+               !setup.typeName.empty() && !end.detail.empty()) {
       words = end.detail + DropFileHint(setup) + ".";
     }
     report.Problem(words, end.reason & 0xFF);

@@ -19,7 +19,7 @@ namespace {
 std::string PortName(int port) { return "COM" + std::to_string(port + 1); }
 std::string SettingName(int port) { return "FOSSIL_" + PortName(port); }
 
-std::string LineInWords(const LineSetting& line) {
+std::string LineKindInWords(const LineSetting& line) {
   switch (line.kind) {
     case LineSetting::Kind::StandardStreams:
       return "the standard streams";
@@ -35,6 +35,10 @@ std::string LineInWords(const LineSetting& line) {
       return "\"" + line.refused + "\", a bad line setting: " + line.why;
   }
   return "";
+}
+
+std::string LineInWords(const LineSetting& line) {
+  return LineKindInWords(line) + (line.telnet == LineSetting::Telnet::Off ? ", no telnet" : "");
 }
 
 // Where a port's line came from, as the sysop wrote it: the option wins over
@@ -69,7 +73,7 @@ std::string WhyNotThere(const LineSetting& line) {
   return "";
 }
 
-std::string CharsetInWords(const Environment& environment, int port) {
+std::string CharsetInWords(const Environment& environment, int port, const std::optional<CharsetSetting>& offered) {
   const std::string setting = SettingName(port) + "_CHARSET";
   const std::string from = " (" + setting + ")";
   switch (CharsetSettingFor(environment, port)) {
@@ -82,6 +86,7 @@ std::string CharsetInWords(const Environment& environment, int port) {
     case CharsetSetting::Default:
       break;
   }
+  if (offered) return *offered == CharsetSetting::Utf8 ? "utf8 (from the drop file)" : "cp437 (from the drop file)";
   const std::string fallback = "auto on a socket, cp437 otherwise (default)";
   // A value the door does not know falls back to the default; a typo must not read as no setting.
   const std::optional<std::string> value = environment.Get(setting);
@@ -117,7 +122,7 @@ void CheckLine(const CommandLine& command, const Door& door, const DoorState& s,
     const std::string source = LineSource(command, environment, port, offered.has_value());
     report.Field(PortName(port) + ":", LineInWords(line) + " (" + source + ")");
     if (s.LocalMode || port != s.ComPort) continue;
-    report.Field("Charset:", CharsetInWords(environment, port));
+    report.Field("Charset:", CharsetInWords(environment, port, DropFileCharsetSetting(s)));
     CheckCallersLine(source, line, NamedLineSetting(environment, 0), port, report);
   }
 }

@@ -39,7 +39,7 @@ Game::Game(Door& door_in, std::vector<std::string> arguments_in, CommandLineSetu
   ComposeStatusTexts();
 
   DetectDropFile(door, out, arguments, setup, given);
-  GetDorinfo(door, door.state.DropFileNode, setup.dropFileDir, setup.typeName);
+  GetDorinfo(door, door.state.DropFileNode, setup.dropFileDir, setup.typeName, !given.dropFile);
   ComposeStatusTexts();
 
   if (!door.FossilPresent()) {

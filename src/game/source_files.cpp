@@ -37,6 +37,7 @@ constexpr std::string_view kSourceFiles[] = {
     "dropfile/multi_node.cpp",
     "dropfile/door32.cpp",
     "game/check.cpp",
+    "dropfile/bbsdev.cpp",
 };
 
 }  // namespace

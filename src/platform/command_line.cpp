@@ -140,7 +140,11 @@ std::string CommandLineHelp(const std::string& program) {
          "  --node N           with --watch, the node to watch over the configuration's\n"
          "  --who DIR          list the visits running in that game directory: node,\n"
          "                     caller, time left, since when\n"
-         "  --help             this text\n";
+         "  --help             this text\n"
+         "\n"
+         "  BBSDEV_DRP=PATH    (in the environment) the BBSDEV.DRP the BBS wrote for this\n"
+         "                     visit, read whatever the configuration's drop-file lines\n"
+         "                     say; its line and character set need no setting\n";
 }
 
 std::optional<std::string> OverriddenEnvironment::Get(const std::string& name) const {

@@ -107,7 +107,7 @@ TEST(DetectDropFileTest, ATypeTheDoorDoesNotKnowEndsWith4NamingLine3) {
       EXPECT_EQ(request.reason, 4) << type;
       EXPECT_TRUE(request.detail.starts_with("Line 3 of node.cfg: \"" + std::string(type) + "\" is not a drop-file type"))
           << request.detail;
-      EXPECT_NE(request.detail.find("DOOR32.SYS, SFDOORS.DAT"), std::string::npos) << request.detail;
+      EXPECT_NE(request.detail.find("DOOR32.SYS, BBSDEV.DRP, SFDOORS.DAT"), std::string::npos) << request.detail;
     }
     EXPECT_EQ(d.f.door.state.LineNumber, "3") << "the record names the node";
   }

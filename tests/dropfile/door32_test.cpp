@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "door/door.h"
+#include "door/drop_file_line.h"
 #include "dropfile/drop_fixtures.h"
 #include "dropfile/get_dorinfo.h"
 #include "support/door_fixture.h"
@@ -96,17 +97,32 @@ struct Door32FrameTest : ::testing::Test {
   DoorFixture f;
 };
 
-TEST_F(Door32FrameTest, HandleMinusOneTakesTheLineFromTheSettingOrEnds) {
-  dir.Write("node/DOOR32.SYS", DosLines(Door32With(2, "-1")));
+// Handle -1 is the caller on standard input and output whatever the comm
+// type (Synchronet writes 0 with -1), unless COM1's setting names the line;
+// a handle below it is no line at all.
+TEST_F(Door32FrameTest, HandleMinusOneIsTheStandardStreamsUnlessASettingNamesTheLine) {
+  for (const std::string comm_type : {"2", "0"}) {
+    SCOPED_TRACE(comm_type);
+    dir.Write("node/DOOR32.SYS", DosLines(Door32({comm_type, "-1"})));
+    std::filesystem::remove(dir.path() / "KV_Debug.Log");
+    EXPECT_EQ(ExitReasonOf([&] { GetDorinfo(f.door, "1", "node", "DOOR32.SYS"); }), std::nullopt);
+    EXPECT_FALSE(f.door.state.LocalMode);
+    EXPECT_EQ(f.door.state.DropFileDescriptor, 0);
+    EXPECT_EQ(DropFileLine(f.door.state)->kind, LineSetting::Kind::StandardStreams);
+    EXPECT_EQ(dir.Read("KV_Debug.Log"),
+              Logged("Looking for node/door32.sys") + Logged("Door32.Sys comm type " + comm_type + ", handle -1") +
+                  Logged("Door32.Sys handle -1 and no line setting for COM1: the caller on standard input and "
+                         "output (a BBS that bridges the caller through a TCP port of its own needs --line "
+                         "COM1=tcp:127.0.0.1:PORT)") +
+                  Logged("Succesfully read Door32.Sys") + Logged("GetDorinfo completed successfully!"));
+  }
+
+  dir.Write("node/DOOR32.SYS", DosLines(Door32With(2, "-2")));
   EXPECT_EQ(ExitReasonOf([&] { GetDorinfo(f.door, "1", "node", "DOOR32.SYS"); }), 11);
-  EXPECT_EQ(dir.Read("KV_Debug.Log"),
-            Logged("Looking for node/door32.sys") + Logged("Door32.Sys comm type 2, handle -1") +
-                Logged("Door32.Sys names no caller line and FOSSIL_COM1 is not set"));
 
   f.fake.environment.values["FOSSIL_COM1"] = "tcp:127.0.0.1:2323";
   EXPECT_EQ(ExitReasonOf([&] { GetDorinfo(f.door, "1", "node", "DOOR32.SYS"); }), std::nullopt);
   EXPECT_FALSE(f.door.state.LocalMode);
-  EXPECT_EQ(f.door.state.DropFileDescriptor, std::nullopt);
 }
 
 TEST_F(Door32FrameTest, MissingFileEndsWithReason9AndLogsTheFullPath) {

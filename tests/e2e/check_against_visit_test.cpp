@@ -103,9 +103,9 @@ std::vector<FaultCase> FaultCases() {
       {"Door32HandsOverNoLine",
        [](GameDir& game) {
          Configure(game, "DOOR32.SYS");
-         game.dir.Write("door32.sys", Door32("2", "-1"));
+         game.dir.Write("door32.sys", Door32("2", "-2"));
        },
-       {}, {}, 11, "hands over no caller line; name it with --line COM1=SPEC", "Line 2 of ./door32.sys: \"-1\""},
+       {}, {}, 11, "hands over no caller line; name it with --line COM1=SPEC", "Line 2 of ./door32.sys: \"-2\""},
       {"Door32HandleNotANumber",
        [](GameDir& game) {
          Configure(game, "DOOR32.SYS");

@@ -31,6 +31,12 @@ std::string Door32(int handle) {
   return LfLines({"2", std::to_string(handle), "115200", "Fizz Point BBS", "7", "Jane Real", "Jane Doe", "30", "45", "1", "3"});
 }
 
+std::string BbsDev(const std::string& version, const std::string& comm_type, const std::string& parameter,
+                   const std::string& charset) {
+  return LfLines({version, comm_type, parameter, "zoe", "u-17", "80", "25", "Y", "N", "", "", charset, "en",
+                  "Fizzbox 2.1", "Fizz Point", "Max", "30", "4", "Y"});
+}
+
 struct CheckCase {
   const char* name;
   std::function<void(ScratchDir&)> arrange;  // beside the configuration check.cfg
@@ -129,6 +135,43 @@ std::vector<CheckCase> CheckCases() {
        {"Caller:     Jane Doe", "COM1:       descriptor 987 (the drop file's line 2)",
         "Problem:    The caller's line on COM1 (the drop file's line 2), descriptor 987, cannot be opened: it is not "
         "open for reading and writing here; the BBS must hand it to the door."}},
+      {"Door32HandleMinusOne",
+       [](ScratchDir& dir) {
+         Config(dir, "DOOR32.SYS");
+         dir.Write("node3/door32.sys", Door32(-1));
+       },
+       {"check.cfg"}, {}, 0,
+       {"  Door32.Sys handle -1 and no line setting for COM1: the caller on standard input and output (a BBS that "
+        "bridges the caller through a TCP port of its own needs --line COM1=tcp:127.0.0.1:PORT)",
+        "COM1:       the standard streams (the drop file's line 2)", "A visit would start."}},
+      {"BbsDevFromTheVariableInUtf8",
+       [](ScratchDir& dir) {
+         Config(dir, "DOOR.SYS");
+         dir.Write("node3/BBSDEV.DRP", BbsDev("1.0", "stdio", "", "UTF-8"));
+       },
+       {"check.cfg"}, {{"BBSDEV_DRP", "node3/BBSDEV.DRP"}}, 0,
+       {"  Bbsdev.Drp communication type stdio: the caller on standard input and output",
+        "Drop file:  {dir}/node3/BBSDEV.DRP (BBSDEV.DRP, named by BBSDEV_DRP)", "Caller:     Zoe", "Time left:  32767 minutes",
+        "Node:       4", "COM1:       the standard streams (the drop file's line 2)",
+        "Charset:    utf8 (from the drop file)", "A visit would start."}},
+      {"BbsDevSocketNotThere",
+       [](ScratchDir& dir) {
+         Config(dir, "BBSDEV.DRP");
+         dir.Write("node3/bbsdev.drp", BbsDev("1.0", "socket", "987", "IBM437"));
+       },
+       {"check.cfg"}, {}, 11,
+       {"  Bbsdev.Drp communication type socket, descriptor 987: a clean byte stream, no telnet on it",
+        "COM1:       descriptor 987, no telnet (the drop file's line 2)"}},
+      {"BbsDevRefused",
+       [](ScratchDir& dir) {
+         Config(dir, "bbsdev.drp");
+         dir.Write("node3/bbsdev.drp", BbsDev("2.0", "stdio", "", "IBM437"));
+       },
+       {"check.cfg"}, {}, 9,
+       {"  Bbsdev.Drp refused: {dir}/node3/bbsdev.drp, line 1: version 2.0 is not one this door reads (1.x)",
+        "Problem:    The drop file is refused: {dir}/node3/bbsdev.drp, line 1: version 2.0 is not one this door "
+        "reads (1.x).",
+        "A visit would end with exit code 9."}},
       {"NoConfiguration", nullptr, {}, {}, 10,
        {"Problem:    No configuration file was named: fizzwell --check CONFIG"}},
       {"MissingConfiguration", nullptr, {"nosuch.cfg"}, {}, 10,
@@ -213,7 +256,7 @@ TEST(CheckTest, AnUnknownTypeIsSaidWithTheKnownTypesOnStandardErrorToo) {
   EXPECT_EQ(check.WaitForExit(10s), 4) << check.Output();
   close(errors);
   const std::string said = "Line 3 of check.cfg: \"DOOR.SYS.BAK\" is not a drop-file type; name one of DOOR.SYS, "
-                           "DOOR32.SYS, SFDOORS.DAT, CURRUSER.BBS, CALLINFO.BBS, CHAIN.TXT, DORINFO1.DEF .. DORINFO9.DEF";
+                           "DOOR32.SYS, BBSDEV.DRP, SFDOORS.DAT, CURRUSER.BBS, CALLINFO.BBS, CHAIN.TXT, DORINFO1.DEF .. DORINFO9.DEF";
   EXPECT_NE(check.Output().find("Problem:    " + said), std::string::npos) << check.Output();
   EXPECT_NE(game.dir.Read("stderr").find("fizzwell --check: " + said), std::string::npos) << game.dir.Read("stderr");
 }

@@ -21,6 +21,7 @@ namespace {
 constexpr std::string_view kDoorSettings[] = {
     "FOSSIL_COM1", "FOSSIL_COM2", "FOSSIL_COM3", "FOSSIL_COM4", "OUTBUFF",
     "RASEM",       "KV_DEBUG",    "RA",          "QUICK",       "BBSNAME",     "LOCAL_CONSOLE",
+    "BBSDEV_DRP",
 };
 
 bool IsDoorSetting(std::string_view entry) {

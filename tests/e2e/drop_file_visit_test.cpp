@@ -183,10 +183,10 @@ std::vector<MissingCase> MissingCases() {
       {"Door32", "DOOR32.SYS", "", 9, "Cannot Find Door.Sys",
        {"Looking for " + dir + "door32.sys", "Could not find " + dir + "door32.sys"},
        "File not found: " + dir + "door32.sys"},
-      {"Door32WithoutALine", "DOOR32.SYS", Door32(2, -1), 11, "No Caller Line",
-       {"Looking for " + dir + "door32.sys", "Door32.Sys comm type 2, handle -1",
+      {"Door32WithoutALine", "DOOR32.SYS", Door32(2, -2), 11, "No Caller Line",
+       {"Looking for " + dir + "door32.sys", "Door32.Sys comm type 2, handle -2",
         "Door32.Sys names no caller line and FOSSIL_COM1 is not set"},
-       "Line 2 of " + dir + "door32.sys: \"-1\" hands over no caller line; name it with --line COM1=SPEC (such as "
+       "Line 2 of " + dir + "door32.sys: \"-2\" hands over no caller line; name it with --line COM1=SPEC (such as "
        "--line COM1=tcp:127.0.0.1:PORT) or FOSSIL_COM1"},
       {"ChainTxt", "CHAIN.TXT", "", 2, "Run-time error occurred",
        {"Looking for " + dir + "CHAIN.TXT", "Could not find " + dir + "CHAIN.TXT"},

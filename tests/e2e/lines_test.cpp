@@ -72,7 +72,7 @@ TEST(CommandLine, HelpListsTheLineOptions) {
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 0);
   for (const char* text : {"--line COMn=SPEC", "stdio", "fd:N", "tcp:HOST:PORT", "/dev/ttyS0", "none", "telnet:",
-                           "raw:"}) {
+                           "raw:", "BBSDEV_DRP=PATH"}) {
     EXPECT_NE(door.Output().find(text), std::string::npos) << text << " missing in\n" << door.Output();
   }
   EXPECT_FALSE(game.dir.Exists("PROG_ERR.LOG"));

@@ -146,6 +146,24 @@ TEST_F(VirtualFossilTest, AUtf8CallerGetsAndTypesUtf8) {
   EXPECT_EQ(Call(Driver(), 0x02, 0, kPort).al(), 0x82);
 }
 
+// BBSDEV.DRP names the caller's character set; a port's own setting wins.
+TEST_F(VirtualFossilTest, ADropFileCharsetServesAPortNoCharsetSettingNames) {
+  for (const bool set : {false, true}) {
+    SCOPED_TRACE(set ? "FOSSIL_COM2_CHARSET=cp437" : "no setting");
+    driver_.reset();
+    if (set) {
+      environment_.values["FOSSIL_COM2_CHARSET"] = "cp437";
+    } else {
+      environment_.values.erase("FOSSIL_COM2_CHARSET");
+    }
+    Driver().OfferDropFileCharset(kPort, CharsetSetting::Utf8);
+    Open();
+    Send("\xC4");
+    Status();
+    EXPECT_EQ(Drain(peer_), set ? "\xC4" : "\u2500");
+  }
+}
+
 // DOOR32.SYS hands over the caller's descriptor; a port's own setting wins.
 TEST_F(VirtualFossilTest, ADropFileLineServesAPortNoSettingNames) {
   Driver().OfferDropFileLine(kPort, DescriptorLineSetting(999));  // FOSSIL_COM2 wins

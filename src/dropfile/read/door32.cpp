@@ -33,10 +33,11 @@ std::optional<std::string> NodeFrom(std::int64_t node) {
 
 bool Door32Remote(const Door32Line& line) {
   return line.commType == static_cast<int>(Door32CommType::Serial) ||
-         line.commType == static_cast<int>(Door32CommType::Telnet);
+         line.commType == static_cast<int>(Door32CommType::Telnet) || line.handle == kDoor32StandardStreams;
 }
 
 std::optional<int> Door32Descriptor(const Door32Line& line) {
+  if (line.handle == kDoor32StandardStreams) return 0;
   if (line.handle < 0 || line.handle > INT32_MAX) return std::nullopt;
   return static_cast<int>(line.handle);
 }

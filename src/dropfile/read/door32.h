@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "dropfile/read/drop_file_record.h"
@@ -15,11 +16,16 @@ constexpr std::size_t kDoor32Lines = 11;
 // line[11], each without its blanks).
 DropFileRecord Door32Record(const DropLines& lines);
 
+// The handle several Linux BBSes write for a caller on standard input and
+// output, whatever the comm type.
+constexpr std::int64_t kDoor32StandardStreams = -1;
+
 // A remote caller is on COM1, on the line DOOR32.SYS hands over (serial or
-// telnet); any other comm type is a local visit.
+// telnet, or the standard streams for handle -1); any other comm type is a
+// local visit.
 bool Door32Remote(const Door32Line& line);
-// The descriptor the BBS left open for the caller; nothing when the handle is
-// none (-1) or not a descriptor at all.
+// The descriptor the BBS left open for the caller, 0 (standard input) for
+// handle -1; nothing for a handle that is not a descriptor at all.
 std::optional<int> Door32Descriptor(const Door32Line& line);
 
 }  // namespace fizz

@@ -12,6 +12,7 @@ enum class DropFileType {
   DoorSys,
   Dorinfo,  // DORINFOn.DEF, n one digit or letter: that file, else DORINFO1.DEF
   Door32,   // DOOR32.SYS, which also hands over the caller's line
+  BbsDev,   // BBSDEV.DRP, the caller's line and character set with it
   SfDoors,  // the four foreign formats, translated into a DOOR.SYS
   CurrUser,
   CallInfo,
@@ -61,6 +62,41 @@ enum class DropFileFormat {
   DoorSysRemoteAccess,
   Dorinfo,
   Door32,
+  BbsDev,
+};
+
+// BBSDEV.DRP line 2: how the BBS hands the caller over.
+enum class BbsDevCommType {
+  Local,   // no caller on a line
+  Stdio,   // the caller on standard input and output
+  Socket,  // an inherited socket, the telnet already done by the BBS
+  Serial,  // an inherited serial line's descriptor
+};
+
+// The terminal's character set, as a drop file names it.
+enum class DropFileCharset { Cp437, Utf8 };
+
+// BBSDEV.DRP's lines, each as the door reads it; texts as written (UTF-8).
+struct BbsDevRecord {
+  int minorVersion = 0;                               // 1: 1.x
+  BbsDevCommType commType = BbsDevCommType::Local;    // 2
+  std::optional<int> descriptor;                      // 3: socket and serial
+  std::string alias;                                  // 4
+  std::string userKey;                                // 5
+  int width = 0;                                      // 6
+  int height = 0;                                     // 7
+  bool ansi = false;                                  // 8
+  bool rip = false;                                   // 9
+  std::string ctermVersion;                           // 10, empty when unknown
+  std::optional<std::int64_t> logoffUtcMs;            // 11, nothing for no limit
+  DropFileCharset charset = DropFileCharset::Cp437;   // 12
+  std::string language;                               // 13
+  std::string software;                               // 14
+  std::string boardName;                              // 15
+  std::string sysopAlias;                             // 16
+  std::uint16_t accessLevel = 0;                      // 17: sysop 255, cosysop 254
+  std::int64_t node = 0;                              // 18
+  bool localDisplay = true;                           // 19
 };
 
 // What a drop-file reader read: the caller, and what the format says of the
@@ -73,6 +109,7 @@ struct DropFileRecord {
   // Values the reader passed over, in words for the sysop ("line 19, the
   // minutes left, ... is not a number"): the visit goes on without them.
   std::vector<std::string> remarks;
+  std::optional<BbsDevRecord> bbsdev;  // BBSDEV.DRP only
 };
 
 }  // namespace fizz

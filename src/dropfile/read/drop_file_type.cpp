@@ -14,9 +14,10 @@ struct TypeName {
   DropFileType type;
 };
 
-constexpr std::array<TypeName, 6> kTypeNames = {{
+constexpr std::array<TypeName, 7> kTypeNames = {{
     {"DOOR.SYS", DropFileType::DoorSys},
     {"DOOR32.SYS", DropFileType::Door32},
+    {"BBSDEV.DRP", DropFileType::BbsDev},
     {"SFDOORS.DAT", DropFileType::SfDoors},
     {"CURRUSER.BBS", DropFileType::CurrUser},
     {"CALLINFO.BBS", DropFileType::CallInfo},

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/line/caller_charset.h"
 #include "platform/line/line_setting.h"
 
 namespace fizz {
@@ -67,6 +68,9 @@ class FossilDriver {
   // caller's descriptor), offered before the port is initialised. A port
   // whose setting names a line keeps that one.
   virtual void OfferDropFileLine(int /*port*/, const LineSetting& /*line*/) {}
+  // The caller's character set a drop file names for a port (BBSDEV.DRP),
+  // offered the same way: a FOSSIL_COMn_CHARSET setting for it wins.
+  virtual void OfferDropFileCharset(int /*port*/, CharsetSetting /*charset*/) {}
 };
 
 // The driver behind each port is the line the setting FOSSIL_COM1..FOSSIL_COM4

@@ -132,6 +132,12 @@ class VirtualFossil final : public FossilDriver {
     if (!chosen.named && !chosen.line) chosen.setting = line;
   }
 
+  void OfferDropFileCharset(int port, CharsetSetting charset) override {
+    if (port < 0 || port >= kPortCount) return;
+    Port& chosen = ports_[static_cast<std::size_t>(port)];
+    if (chosen.charset == CharsetSetting::Default && !chosen.line) chosen.charset = charset;
+  }
+
   int WaitHandle() const override {
     for (const Port& port : ports_) {
       if (port.line && port.carrier && !port.input_ended) return port.line->ReceiveHandle();

@@ -81,6 +81,12 @@ std::int64_t MonotonicNowMs() {
 
 std::int64_t SystemClock::MonotonicMs() { return MonotonicNowMs(); }
 
+std::int64_t SystemClock::UtcMs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
 ManualClock::ManualClock(ClockReading start) : ms_since_epoch_(ToMs(start)) {}
 
 ClockReading ManualClock::Now() { return FromMs(ms_since_epoch_); }

@@ -23,6 +23,9 @@ class Clock {
   virtual void Delay(int delay_ms) = 0;
   // Milliseconds on a clock that only moves forward, for deadlines.
   virtual std::int64_t MonotonicMs() = 0;
+  // The wall clock in milliseconds since 1970-01-01 00:00 UTC, for times a
+  // BBS gives with their offset.
+  virtual std::int64_t UtcMs() = 0;
 };
 
 class SystemClock final : public Clock {
@@ -30,6 +33,7 @@ class SystemClock final : public Clock {
   ClockReading Now() override;
   void Delay(int delay_ms) override;
   std::int64_t MonotonicMs() override;
+  std::int64_t UtcMs() override;
 
  private:
   // The local date and time of the last second read: the door reads the
@@ -50,12 +54,16 @@ class ManualClock final : public Clock {
   ClockReading Now() override;
   void Delay(int delay_ms) override;  // advances the clock
   std::int64_t MonotonicMs() override { return ms_since_epoch_; }
+  // The local time is UTC unless told otherwise.
+  std::int64_t UtcMs() override { return ms_since_epoch_ + utc_minus_local_ms_; }
+  void SetUtcMs(std::int64_t utc_ms) { utc_minus_local_ms_ = utc_ms - ms_since_epoch_; }
   void Advance(std::int64_t ms);      // rolls over midnight, months and years
   void Set(ClockReading reading);
   std::int64_t DelayedMs() const { return delayed_ms_; }  // sum of all Delay calls
 
  private:
   std::int64_t ms_since_epoch_ = 0;  // local time, milliseconds since 1970-01-01 00:00
+  std::int64_t utc_minus_local_ms_ = 0;
   std::int64_t delayed_ms_ = 0;
 };
 

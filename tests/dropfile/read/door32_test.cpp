@@ -81,7 +81,8 @@ TEST(Door32LineTest, SerialAndTelnetAreRemoteOnTheDescriptorTheyName) {
     std::optional<int> descriptor;
   } cases[] = {
       {0, 0, false, 0},          {1, 7, true, 7},          {2, 0, true, 0},
-      {2, -1, true, std::nullopt}, {3, 5, false, 5},       {2, 4294967296, true, std::nullopt},
+      {2, -1, true, 0},          {0, -1, true, 0},         {1, -1, true, 0},
+      {2, -2, true, std::nullopt}, {3, 5, false, 5},       {2, 4294967296, true, std::nullopt},
   };
   for (const auto& c : cases) {
     const Door32Line line{.commType = c.comm_type, .handle = c.handle};
