@@ -117,6 +117,24 @@ TEST(NodeOptionsVisit, TheVisitIsListedUnderTheNodeGiven) {
   EXPECT_EQ(visit.WaitForExit(20s), 75) << visit.Output();
 }
 
+// BBSDEV_DRP names the drop file unless --drop-file does.
+TEST(NodeOptionsVisit, TheDropFileGivenWinsOverBbsDevDrp) {
+  GameDir game;
+  game.dir.Write("all.cfg", DosLines(kNoLines));
+  game.dir.Write("n4/DOOR.SYS", DoorSys("COM0:"));
+  const std::map<std::string, std::string> settings = {{"KV_DEBUG", "ON"}, {"BBSDEV_DRP", "no/such/bbsdev.drp"}};
+  ChildProcess check(game.dir.path(), {FIZZWELL_BINARY, "--check", "all.cfg", "--drop-file", "n4/door.sys"}, settings);
+  check.CloseInput();
+  EXPECT_EQ(check.WaitForExit(20s), 0) << check.Output();
+  ChildProcess visit(game.dir.path(), {FIZZWELL_BINARY, "all.cfg", "--node", "4", "--drop-file", "n4/door.sys"},
+                     settings);
+  visit.Send("N\r");
+  visit.CloseInput();
+  EXPECT_EQ(visit.WaitForExit(20s), 75) << visit.Output();
+  EXPECT_NE(game.dir.Read("KV_Debug.Log").find("Looking for n4/door.sys"), std::string::npos)
+      << game.dir.Read("KV_Debug.Log");
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, NodeOptionsVisit, ::testing::ValuesIn(FormCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
