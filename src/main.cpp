@@ -71,7 +71,7 @@ int Visit(const fizz::CommandLine& command) {
   RealPlatform real(command, {[]() -> std::unique_ptr<fizz::Clock> { return std::make_unique<fizz::SystemClock>(); },
                               &fizz::MakeLocalConsole});
   fizz::Door door(real.Services());
-  fizz::Game game(door, command.arguments);
+  fizz::Game game(door, command.arguments, {command.node, command.dropFile});
   return fizz::RunVisit(door, fizz::SourceFileNumber, [&] { game.Run(); });
 }
 
@@ -96,8 +96,9 @@ int Check(const fizz::CommandLine& command) {
     fizz::WriteAllBytes(1, report.text);
     return report.exit_code;
   }
-  const fizz::CheckReport report = fizz::CheckSetUp(door, command.arguments);
+  const fizz::CheckReport report = fizz::CheckSetUp(door, command);
   fizz::WriteAllBytes(1, report.text);
+  for (const std::string& problem : report.problems) std::cerr << "fizzwell --check: " << problem << "\n";
   return report.exit_code;
 }
 
@@ -134,6 +135,8 @@ int main(int argc, char** argv) {
     }
     return command.who ? fizz::ListVisits(*command.who) : Watch(command, argv[0]);
   }
+  // The check says what is wrong with the command line itself.
+  if (command.check) return Check(command);
   if (command.error) {
     // A visit with a command line it cannot trust ends as one without a
     // configuration file: exit 10, with its record.
@@ -145,6 +148,6 @@ int main(int argc, char** argv) {
     fizz::WriteAllBytes(1, report.text);
     return report.exit_code;
   }
-  if (command.check || command.league) return Check(command);
+  if (command.league) return Check(command);
   return Visit(command);
 }
