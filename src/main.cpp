@@ -98,7 +98,7 @@ int Check(const fizz::CommandLine& command) {
   }
   const fizz::CheckReport report = fizz::CheckSetUp(door, command);
   fizz::WriteAllBytes(1, report.text);
-  for (const std::string& problem : report.problems) std::cerr << "fizzwell --check: " << problem << "\n";
+  for (const std::string& problem : report.problems) std::fprintf(stderr, "fizzwell --check: %s\n", problem.c_str());
   return report.exit_code;
 }
 
