@@ -29,6 +29,7 @@ class Door {
   // game's exit procedure.
   std::int16_t ExitCode = 0;
   std::optional<FaultAddress> ErrorAddr;
+  std::string ExitDetail;  // the end's detail line for the record, if any
   // Set while the exit steps run: the watch ends nothing more and a line that
   // has failed is written off, so the farewell or the reason's message still
   // reaches the local screen and the steps are never held up.
@@ -50,6 +51,10 @@ class Door {
   static std::string ProperCase(std::string_view s);
   std::string CheckDir(std::string_view path);  // ends the visit (reason 6) when it cannot be entered
   [[noreturn]] void DirError(std::string_view path);
+  // The detail of that end: the directory, as the record's last line.
+  static std::string DirErrorDetail(std::string_view path) {
+    return "The directory \"" + std::string(path) + "\" cannot be entered";
+  }
 
   // FOSSIL serial layer: the caller's COM port (door/com_port.cpp).
   bool FossilPresent();

@@ -10,7 +10,6 @@ namespace fizz {
 
 namespace {
 
-constexpr std::string_view kLogName = "PROG_ERR.LOG";
 constexpr std::string_view kCrLf = "\r\n";
 
 struct ErrorTextRow {
@@ -76,6 +75,8 @@ std::string DateLine(std::string_view date, std::string_view time) {
 
 std::string NodeLine(std::string_view node) { return Line("Node : " + std::string(node)); }
 
+std::string DetailLine(std::string_view detail) { return detail.empty() ? "" : Line(detail); }
+
 using RecordAt = std::function<std::string(std::string_view date, std::string_view time)>;
 
 // A record the log will not take (another user's file, a link planted in
@@ -83,9 +84,9 @@ using RecordAt = std::function<std::string(std::string_view date, std::string_vi
 // with its own code rather than a run-time error of the log's.
 void AppendRecord(Door& door, const RecordAt& record) {
   const std::string text = record(door.DateStr(), door.TimeStr());
-  const int error = files::AppendToFile(kLogName, text);
+  const int error = files::AppendToFile(kErrorLogName, text);
   if (error == 0) return;
-  files::WriteStandardError(std::string(kLogName) + " could not be written (" +
+  files::WriteStandardError(std::string(kErrorLogName) + " could not be written (" +
                             ErrorText(static_cast<std::int16_t>(error)) + "); its record:\r\n" + text);
 }
 
@@ -115,15 +116,17 @@ std::string HexWord(std::uint16_t value) {
 }
 
 std::string TerminationRecord(std::string_view date, std::string_view time, std::string_view node,
-                              std::string_view reason_name) {
-  return DateLine(date, time) + Line("Program Termination") + NodeLine(node) + Line(reason_name);
+                              std::string_view reason_name, std::string_view detail) {
+  return DateLine(date, time) + Line("Program Termination") + NodeLine(node) + Line(reason_name) +
+         DetailLine(detail);
 }
 
 std::string RunTimeErrorRecord(std::string_view date, std::string_view time, std::string_view node,
-                               std::int16_t number, FaultAddress address) {
+                               std::int16_t number, FaultAddress address, std::string_view detail) {
   return DateLine(date, time) + Line("Run-time error occurred") + NodeLine(node) +
          Line("Exitcode = " + std::to_string(number)) + Line(ErrorText(number)) + Line("Address of error:") +
-         Line("  Segment: " + HexWord(address.segment)) + Line("  Offset:  " + HexWord(address.offset));
+         Line("  Segment: " + HexWord(address.segment)) + Line("  Offset:  " + HexWord(address.offset)) +
+         DetailLine(detail);
 }
 
 std::string NoticeRecord(std::string_view date, std::string_view time, std::string_view node,
@@ -133,13 +136,13 @@ std::string NoticeRecord(std::string_view date, std::string_view time, std::stri
 
 void LogTermination(Door& door, std::string_view reason_name) {
   WriteRecord(door, [&](std::string_view date, std::string_view time) {
-    return TerminationRecord(date, time, door.state.LineNumber, reason_name);
+    return TerminationRecord(date, time, door.state.LineNumber, reason_name, door.ExitDetail);
   });
 }
 
 void LogRunTimeError(Door& door, std::int16_t number, FaultAddress address) {
   WriteRecord(door, [&](std::string_view date, std::string_view time) {
-    return RunTimeErrorRecord(date, time, door.state.LineNumber, number, address);
+    return RunTimeErrorRecord(date, time, door.state.LineNumber, number, address, door.ExitDetail);
   });
 }
 

@@ -51,7 +51,7 @@ std::string Door::CheckDir(std::string_view path) {
 void Door::DirError(std::string_view path) {
   DoorWriteLn(kBlack, kWhite, 0, "A Directory Change error has occured trying to locate");
   DoorWriteLn(kBlack, kLightGreen, 0, path);
-  EndProgram(exit_reason::kDirectoryError);
+  throw ExitRequest{exit_reason::kDirectoryError, DirErrorDetail(path)};
 }
 
 }  // namespace fizz

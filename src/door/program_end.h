@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <source_location>
+#include <string>
 #include <string_view>
 
 namespace fizz {
@@ -11,6 +12,9 @@ namespace fizz {
 // steps once. The low 8 bits are the exit code the BBS sees.
 struct ExitRequest {
   std::int16_t reason = 0;
+  // What the sysop needs to mend it (the file, line and value at fault),
+  // written as the record's last line; empty when the reason says it all.
+  std::string detail{};
 };
 
 // The exit reasons the kit and the game end with; the low 8 bits are the
@@ -47,6 +51,7 @@ struct FaultAddress {
 struct RunTimeError {
   std::int16_t number = 0;
   std::source_location where;  // made a FaultAddress by RunVisit
+  std::string detail{};        // as an exit's: the file it failed on, for one
 };
 
 // The program's table of files, handed to RunVisit: a file's number by its

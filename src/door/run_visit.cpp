@@ -23,11 +23,13 @@ constexpr std::int16_t kUnknownFailure = 255;
 void RecordExit(Door& door, const ExitRequest& request) {
   door.ExitCode = request.reason;
   door.ErrorAddr.reset();
+  door.ExitDetail = request.detail;
 }
 
-void RecordRunTimeError(Door& door, std::int16_t number, FaultAddress address) {
+void RecordRunTimeError(Door& door, std::int16_t number, FaultAddress address, const std::string& detail = "") {
   door.ExitCode = number;
   door.ErrorAddr = address;
+  door.ExitDetail = detail;
 }
 
 // Turns whatever ended the program into the recorded exit code and fault
@@ -40,7 +42,7 @@ void Guarded(Door& door, const SourceFileNumbering& file_number, const Step& ste
   } catch (const ExitRequest& request) {
     RecordExit(door, request);
   } catch (const RunTimeError& error) {
-    RecordRunTimeError(door, error.number, FaultAt(error.where, file_number));
+    RecordRunTimeError(door, error.number, FaultAt(error.where, file_number), error.detail);
   } catch (const std::exception& failure) {
     RecordRunTimeError(door, RunTimeErrorNumber(failure),
                        FaultAt(std::source_location::current(), file_number));

@@ -9,7 +9,9 @@
 #include "dropfile/bbsdev.h"
 #include "dropfile/drop_lines.h"
 #include "dropfile/get_dorinfo.h"
+#include "dropfile/read/drop_file_type.h"
 #include "dropfile/translations.h"
+#include "platform/os/ascii.h"
 #include "platform/os/files.h"
 
 namespace fizz {
@@ -18,32 +20,6 @@ namespace {
 
 constexpr std::size_t kConfigLines = 5;
 constexpr std::size_t kNodeLength = 2;
-
-struct TypeName {
-  std::string_view name;
-  DropFileType type;
-};
-
-constexpr std::array<TypeName, 7> kTypeNames = {{
-    {"DOOR.SYS", DropFileType::DoorSys},
-    {"DOOR32.SYS", DropFileType::Door32},
-    {"BBSDEV.DRP", DropFileType::BbsDev},
-    {"SFDOORS.DAT", DropFileType::SfDoors},
-    {"CURRUSER.BBS", DropFileType::CurrUser},
-    {"CALLINFO.BBS", DropFileType::CallInfo},
-    {"CHAIN.TXT", DropFileType::ChainTxt},
-}};
-
-// DORINFOn.DEF with n one digit or letter: multi-node BBSes number the file
-// by node, and past node 9 go on with 0 and the letters.
-bool IsDorinfoName(std::string_view name) {
-  constexpr std::string_view kHead = "DORINFO";
-  constexpr std::string_view kTail = ".DEF";
-  if (name.size() != kHead.size() + 1 + kTail.size()) return false;
-  if (!name.starts_with(kHead) || !name.ends_with(kTail)) return false;
-  const char n = name[kHead.size()];
-  return (n >= '0' && n <= '9') || (n >= 'A' && n <= 'Z');
-}
 
 std::array<std::string, kConfigLines + 1> ReadConfigLines(GameOutput& out, std::string_view name) {
   files::TextReader reader;
@@ -69,16 +45,8 @@ std::optional<std::string> ConfigNode(std::string_view config_name) {
   return CutText(std::move(line), kNodeLength);
 }
 
-DropFileType DropFileTypeOf(std::string_view type_line) {
-  if (IsDorinfoName(type_line)) return DropFileType::Dorinfo;
-  for (const TypeName& entry : kTypeNames) {
-    if (entry.name == type_line) return entry.type;
-  }
-  return DropFileType::Unlisted;
-}
-
 void ReadDropFileSetup(GameOutput& out, const Environment& environment, const std::vector<std::string>& arguments,
-                       DropFileSetup& setup) {
+                       DropFileSetup& setup, const CommandLineSetup& given) {
   if (arguments.size() < 2) EndProgram(exit_reason::kNoConfigFile);
   setup.configName = arguments[1];
 
@@ -93,32 +61,52 @@ void ReadDropFileSetup(GameOutput& out, const Environment& environment, const st
   bulletins.bbsBullOn = BulletinOn(Door::UpperStr(line[4]));
   bulletins.ascBullOn = BulletinOn(Door::UpperStr(line[5]));
 
-  const std::string type_name = Door::UpperStr(line[3]);
-  const DropFileType type = DropFileTypeOf(type_name);
-  if (type == DropFileType::Unlisted) return;
+  if (given.node) setup.node = CutText(*given.node, kNodeLength);
+  setup.environmentDropFile = !given.dropFile && BbsDevPathSetting(environment).has_value();
+  const std::optional<DropFileTypeName> type =
+      given.dropFile ? DropFileTypeOfPath(*given.dropFile) : DropFileTypeOf(line[3]);
+  setup.typeFrom = given.dropFile ? "--drop-file " + *given.dropFile : "line 3 of " + setup.configName;
+  if (!type) {
+    // The record of the end names the node the visit was for.
+    setup.node = CutText(given.node.value_or(line[1]), kNodeLength);
+    const std::string value = given.dropFile ? *given.dropFile : line[3];
+    setup.translation.end = ExitRequest{exit_reason::kDorinfoNotFound, UnknownTypeDetail(setup.typeFrom, value)};
+    return;
+  }
+  if (type->type == DropFileType::Unlisted) return;
 
-  setup.type = type;
-  setup.typeName = type_name;
-  setup.node = CutText(line[1], kNodeLength);
-  setup.dropFileDir = line[2];
+  setup.type = type->type;
+  setup.typeName = type->name;
+  setup.node = CutText(given.node.value_or(line[1]), kNodeLength);
+  setup.dropFileDir = given.dropFile ? DropFileDirectoryOf(*given.dropFile) : line[2];
 
-  const std::string_view source = TranslationSourceName(type);
-  if (source.empty() || BbsDevPathSetting(environment)) return;
+  const std::string_view source = TranslationSourceName(setup.type);
+  // BBSDEV_DRP names the drop file instead, unless --drop-file does.
+  if (source.empty() || setup.environmentDropFile) return;
   setup.sourcePath = InDirectory(setup.dropFileDir, source);
-  setup.work = ReadTranslation(type, setup.sourcePath, setup.translation);
+  setup.work = ReadTranslation(setup.type, setup.sourcePath, setup.translation);
   setup.dropFileTranslated = !setup.translation.end;
 }
 
+std::string UnknownTypeDetail(std::string_view from, std::string_view value) {
+  std::string where(from);
+  where[0] = AsciiUpper(where[0]);  // "Line 3 of ..." starts the record's line
+  return where + ": \"" + std::string(value) + "\" is not a drop-file type; name one of " +
+         KnownDropFileTypes();
+}
+
 void SetSetupState(DoorState& state, const DropFileSetup& setup) {
-  if (setup.type == DropFileType::Unlisted) return;
-  state.DoorSysMode = setup.type != DropFileType::Dorinfo && setup.type != DropFileType::Door32;
-  state.LineNumber = setup.node;
-  state.DropFileNode = state.LineNumber;
+  const bool listed = setup.type != DropFileType::Unlisted;
+  if (listed) state.DoorSysMode = setup.type != DropFileType::Dorinfo && setup.type != DropFileType::Door32;
+  if (listed || !setup.node.empty()) {
+    state.LineNumber = setup.node;
+    state.DropFileNode = state.LineNumber;
+  }
 }
 
 void DetectDropFile(Door& door, GameOutput& out, const std::vector<std::string>& arguments,
-                    DropFileSetup& setup) {
-  ReadDropFileSetup(out, door.platform.environment, arguments, setup);
+                    DropFileSetup& setup, const CommandLineSetup& given) {
+  ReadDropFileSetup(out, door.platform.environment, arguments, setup, given);
   SetSetupState(door.state, setup);
   ApplyReadingLog(door, setup.translation);
   if (setup.dropFileTranslated) ApplyReadingLog(door, WriteDoorSys(setup));

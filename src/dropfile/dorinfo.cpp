@@ -16,14 +16,14 @@ std::string FindDorinfo(const std::string& prefix, std::string_view type_name, R
   const std::string told = prefix + DorinfoFileName(type_name);
   const std::string fallback = prefix + std::string(kDorinfoFallback);
   log.notes.push_back("Searching For " + told);
-  if (files::SearchExists(told)) return told;
-  log.notes.push_back("Could not find " + told);
-  if (told != fallback) {
-    log.notes.push_back("Searching For " + fallback);
-    if (files::SearchExists(fallback)) return fallback;
-    log.notes.push_back("Could not find " + fallback);
+  if (told == fallback || files::SearchExists(told)) {
+    return FoundDropFile(told, exit_reason::kDorinfoNotFound, log) ? told : "";
   }
-  log.end = ExitRequest{exit_reason::kDorinfoNotFound};
+  log.notes.push_back("Could not find " + told);
+  log.notes.push_back("Searching For " + fallback);
+  if (FoundDropFile(fallback, exit_reason::kDorinfoNotFound, log)) return fallback;
+  auto* end = std::get_if<ExitRequest>(&*log.end);
+  if (end != nullptr && !files::SearchExists(fallback)) end->detail = NotFoundDetail(told + ", nor " + fallback);
   return "";
 }
 
@@ -42,8 +42,11 @@ DropFileReading ReadDorinfo(std::string_view dir, std::string_view type_name) {
   reading.path = FindDorinfo(prefix, type_name, reading.log);
   if (reading.log.end) return reading;
   reading.log.notes.push_back("Reading Dorinfo");
-  const std::optional<DropLines> lines = ReadTrimmedDropLines(reading.path, kDorinfoLines, reading.log);
-  if (lines) reading.record = DorinfoRecord(*lines);
+  const std::optional<DropLines> lines =
+      ReadTrimmedDropLines(reading.path, kDorinfoLines, exit_reason::kDorinfoNotFound, reading.log);
+  if (!lines) return reading;
+  reading.record = DorinfoRecord(*lines);
+  EndOnAbsentPort(4, *lines, reading);
   return reading;
 }
 

@@ -33,7 +33,8 @@ struct DropFileReading {
 // type_name names. The environment tells whether FOSSIL_COM1 names the line
 // a DOOR32.SYS without one leaves; a logoff time is counted from now_utc_ms.
 DropFileReading ReadDropFile(std::string_view dir, std::string_view type_name, bool door_sys_mode,
-                             const Environment& environment, std::int64_t now_utc_ms);
+                             const Environment& environment, std::int64_t now_utc_ms,
+                             bool environment_drop_file = true);
 
 // DOOR.SYS or DOOR32.SYS (file_name) in dir found and read into the
 // reading's path and log: its first lines, without their blanks when
@@ -43,6 +44,15 @@ std::optional<DropLines> ReadDoorSysFile(std::string_view dir, std::string_view 
 
 // The debug log's line on the layout of a DOOR.SYS record.
 std::string DoorSysLayoutNote(const DropFileRecord& record);
+
+// A record's port the door has no line for (COM5 and up, on the given line)
+// is the end with reason 11, its detail naming the file, the line and the
+// port.
+void EndOnAbsentPort(std::size_t line_number, const DropLines& lines, DropFileReading& reading);
+
+// DOOR.SYS lines read into the reading's record, as the reader reads the file
+// at the reading's path.
+void ReadDoorSysLines(const DropLines& lines, DropFileReading& reading);
 
 // DOOR.SYS in dir. Ends with reason 9 when it is missing.
 DropFileReading ReadDoorSys(std::string_view dir);

@@ -1,15 +1,50 @@
 #include "dropfile/drop_lines.h"
 
+#include <algorithm>
+
 #include "door/door.h"
 #include "dropfile/read/numeric_line.h"
 #include "platform/os/files.h"
 
 namespace fizz {
 
-std::optional<DropLines> ReadDropLines(std::string_view name, std::size_t wanted, ReadingLog& log) {
+namespace {
+
+RunTimeError DropFileError(int error, std::string_view name,
+                           std::source_location where = std::source_location::current()) {
+  RunTimeError run_time_error = RunTimeErrorHere(error, where);
+  run_time_error.detail = "Drop file: " + std::string(name);
+  return run_time_error;
+}
+
+bool Blank(const DropLines& lines) {
+  return std::all_of(lines.line.begin(), lines.line.end(),
+                     [](const std::string& line) { return TrimBlanks(line).empty(); });
+}
+
+}  // namespace
+
+std::string NotFoundDetail(std::string_view path) { return "File not found: " + std::string(path); }
+
+bool FoundDropFile(const std::string& name, std::int16_t missing_reason, ReadingLog& log) {
+  if (!files::SearchExists(name)) {
+    log.notes.push_back("Could not find " + name);
+    log.end = ExitRequest{missing_reason, NotFoundDetail(name)};
+    return false;
+  }
+  if (files::IsDirectory(name)) {
+    log.notes.push_back(name + " is a directory");
+    log.end = ExitRequest{missing_reason, name + " is a directory, not a drop file"};
+    return false;
+  }
+  return true;
+}
+
+std::optional<DropLines> ReadDropLines(std::string_view name, std::size_t wanted, std::int16_t empty_reason,
+                                       ReadingLog& log) {
   files::TextReader reader;
   if (const int error = reader.Open(name, files::LineEnds::Any); error != 0) {
-    log.end = RunTimeErrorHere(error);
+    log.end = DropFileError(error, name);
     return std::nullopt;
   }
   DropLines lines;
@@ -19,15 +54,23 @@ std::optional<DropLines> ReadDropLines(std::string_view name, std::size_t wanted
     lines.present = n;
   }
   if (reader.Error() != 0) {
-    log.end = RunTimeErrorHere(reader.Error());
+    log.end = DropFileError(reader.Error(), name);
     return std::nullopt;
   }
   reader.Close();
+  // An empty file is a BBS that wrote nothing, not a caller with no name and
+  // no time.
+  if (Blank(lines)) {
+    log.notes.push_back(std::string(name) + " is empty");
+    log.end = ExitRequest{empty_reason, std::string(name) + " is empty: the BBS wrote nothing into it"};
+    return std::nullopt;
+  }
   return lines;
 }
 
-std::optional<DropLines> ReadTrimmedDropLines(std::string_view name, std::size_t wanted, ReadingLog& log) {
-  std::optional<DropLines> lines = ReadDropLines(name, wanted, log);
+std::optional<DropLines> ReadTrimmedDropLines(std::string_view name, std::size_t wanted, std::int16_t empty_reason,
+                                              ReadingLog& log) {
+  std::optional<DropLines> lines = ReadDropLines(name, wanted, empty_reason, log);
   if (lines) {
     for (std::string& line : lines->line) line = TrimBlanks(line);
   }
@@ -50,12 +93,7 @@ std::string FindDoorSysFile(std::string_view dir, std::string_view file_name, Re
     name = check.dir + name;
     log.notes.push_back("Looking for " + name);
   }
-  if (!files::SearchExists(name)) {
-    log.notes.push_back("Could not find " + name);
-    log.end = ExitRequest{exit_reason::kDoorSysNotFound};
-    return "";
-  }
-  return name;
+  return FoundDropFile(name, exit_reason::kDoorSysNotFound, log) ? name : "";
 }
 
 }  // namespace fizz

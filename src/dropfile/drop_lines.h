@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,10 +12,22 @@
 namespace fizz {
 
 // Reads a text drop file with any line ends. A file that cannot be opened or
-// read is a run-time error with its DOS code, left as the log's end.
-std::optional<DropLines> ReadDropLines(std::string_view name, std::size_t wanted, ReadingLog& log);
+// read is a run-time error with its DOS code, left as the log's end; a file
+// with nothing in it is the end with empty_reason (the reader's own "not
+// found"), each end's detail naming the file.
+std::optional<DropLines> ReadDropLines(std::string_view name, std::size_t wanted, std::int16_t empty_reason,
+                                       ReadingLog& log);
 // The same, each line without its leading and trailing blanks.
-std::optional<DropLines> ReadTrimmedDropLines(std::string_view name, std::size_t wanted, ReadingLog& log);
+std::optional<DropLines> ReadTrimmedDropLines(std::string_view name, std::size_t wanted, std::int16_t empty_reason,
+                                              ReadingLog& log);
+
+// Whether the drop file at name is there to be read: a file that is not
+// there, or a directory, is the end with missing_reason, its detail naming
+// the path; the debug log's line says which.
+bool FoundDropFile(const std::string& name, std::int16_t missing_reason, ReadingLog& log);
+
+// The detail of an end on a drop file: its path, and what is wrong with it.
+std::string NotFoundDetail(std::string_view path);
 
 // A file name in a drop-file directory: the name alone for an empty
 // directory, else joined with the directory's own kind of separator unless it

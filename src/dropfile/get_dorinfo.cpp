@@ -120,10 +120,11 @@ void ApplyReadingLog(Door& door, const ReadingLog& log) {
   EndIfStopped(door, log);
 }
 
-void GetDorinfo(Door& door, [[maybe_unused]] std::string_view node, std::string_view dir,
-                std::string_view type_name) {
+void GetDorinfo(Door& door, [[maybe_unused]] std::string_view node, std::string_view dir, std::string_view type_name,
+                bool environment_drop_file) {
   const DropFileReading reading =
-      ReadDropFile(dir, type_name, door.state.DoorSysMode, door.platform.environment, door.platform.clock.UtcMs());
+      ReadDropFile(dir, type_name, door.state.DoorSysMode, door.platform.environment, door.platform.clock.UtcMs(),
+                   environment_drop_file);
   LogNotes(door, reading.log);
   if (reading.refusal) LogNotice(door, "Drop file refused", *reading.refusal);
   SetDropFileState(door.state, reading);

@@ -33,6 +33,9 @@ constexpr std::string_view kGetDorinfoDone = "GetDorinfo completed successfully!
 // line, runs the multi-node step and composes the default status pages.
 // Ends the visit with reason 9 when DOOR.SYS or DOOR32.SYS is missing, 4 when
 // the DORINFO file is, 6 when dir cannot be entered.
-void GetDorinfo(Door& door, std::string_view node, std::string_view dir, std::string_view type_name);
+// environment_drop_file false: a --drop-file was given, so BBSDEV_DRP names
+// nothing.
+void GetDorinfo(Door& door, std::string_view node, std::string_view dir, std::string_view type_name,
+                bool environment_drop_file = true);
 
 }  // namespace fizz

@@ -6,13 +6,18 @@
 namespace fizz {
 
 TranslationValues ReadTranslation(DropFileType type, std::string_view path, ReadingLog& log) {
-  log.notes.push_back("Looking for " + std::string(path));
-  if (!files::SearchExists(path)) {
-    log.notes.push_back("Could not find " + std::string(path));
-    log.end = RunTimeErrorHere(files::kFileNotFound);
+  const std::string name(path);
+  log.notes.push_back("Looking for " + name);
+  if (!files::SearchExists(name)) {
+    log.notes.push_back("Could not find " + name);
+    RunTimeError error = RunTimeErrorHere(files::kFileNotFound);
+    error.detail = NotFoundDetail(name);
+    log.end = error;
     return {};
   }
-  const std::optional<DropLines> source = ReadTrimmedDropLines(path, TranslationSourceLines(type), log);
+  if (!FoundDropFile(name, exit_reason::kDoorSysNotFound, log)) return {};
+  const std::optional<DropLines> source =
+      ReadTrimmedDropLines(path, TranslationSourceLines(type), exit_reason::kDoorSysNotFound, log);
   if (!source) return {};
   log.notes.push_back("Translating " + std::string(TranslationSourceName(type)) + " into a Door.Sys");
   return TranslationRecord(type, *source);

@@ -12,8 +12,8 @@
 
 namespace fizz {
 
-Game::Game(Door& door_in, std::vector<std::string> arguments_in)
-    : door(door_in), out(door_in), arguments(std::move(arguments_in)) {}
+Game::Game(Door& door_in, std::vector<std::string> arguments_in, CommandLineSetup given_in)
+    : door(door_in), out(door_in), arguments(std::move(arguments_in)), given(std::move(given_in)) {}
 
 // The visit from start to end: the kit and the game set up, the drop file
 // read, the month's table loaded, the menu, and the bulletins on the way out.
@@ -38,8 +38,8 @@ Game::Game(Door& door_in, std::vector<std::string> arguments_in)
   door.state.UseronLookup = true;
   ComposeStatusTexts();
 
-  DetectDropFile(door, out, arguments, setup);
-  GetDorinfo(door, door.state.DropFileNode, setup.dropFileDir, setup.typeName);
+  DetectDropFile(door, out, arguments, setup, given);
+  GetDorinfo(door, door.state.DropFileNode, setup.dropFileDir, setup.typeName, !given.dropFile);
   ComposeStatusTexts();
 
   if (!door.FossilPresent()) {

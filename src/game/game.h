@@ -16,6 +16,10 @@ namespace fizz {
 
 // The game's own file, proof that the game is installed in this directory.
 constexpr std::string_view kGameDataFile = "!fizz11.dat";
+// The screen files, in the order a visit shows them.
+constexpr std::string_view kTitleScreen = "!FIZZ11a.ASC";
+constexpr std::string_view kMenuScreen = "!fizz11c.asc";
+constexpr std::string_view kGameScreen = "!FIZZ11b.ASC";
 
 class Door;
 
@@ -24,7 +28,7 @@ class Door;
 // itself they use (the door, out, table, setup, today), never itself.
 class Game {
  public:
-  Game(Door& door, std::vector<std::string> arguments);
+  Game(Door& door, std::vector<std::string> arguments, CommandLineSetup given = {});
 
   // The whole visit (game/game.cpp); always ends by raising an exit (EndProgram).
   [[noreturn]] void Run();
@@ -36,6 +40,7 @@ class Game {
   DropFileSetup setup;
   Today today;
   std::vector<std::string> arguments;
+  CommandLineSetup given;  // --node and --drop-file, over the configuration's lines
   std::optional<league::LeagueConfig> league;  // set when LEAGUE.CFG is there and reads
 
   // Entry and menu (game/entry.cpp, game/menu.cpp).

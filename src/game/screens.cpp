@@ -35,7 +35,7 @@ constexpr int kInstructionColumn = 8;
 
 void Game::ShowTitle() {
   out.backColor = kBlack;
-  door.DoorShowFile("!FIZZ11a.ASC");
+  door.DoorShowFile(kTitleScreen);
   out.textColor = kYellow;
   out.backColor = kBlack;
   door.DoorGotoXY(22, 1);
@@ -47,12 +47,12 @@ void Game::ShowTitle() {
 void Game::ShowMenuScreen() {
   door.DoorColor(kBlack, kLightRed, 0);
   out.backColor = kBlack;
-  door.DoorShowFile("!fizz11c.asc");
+  door.DoorShowFile(kMenuScreen);
   door.DoorGotoXY(14, 49);
 }
 
 void Game::ShowGameScreen() {
-  door.DoorShowFile("!FIZZ11b.ASC");
+  door.DoorShowFile(kGameScreen);
   out.textColor = kLightRed;
   door.DoorGotoXY(19, 34);
 }

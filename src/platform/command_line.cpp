@@ -25,7 +25,13 @@ struct PortOption {
 };
 constexpr PortOption kPortOptions[] = {{"--line", ""}, {"--charset", "_CHARSET"}};
 
-// The options that take one value, each into its field.
+bool IsOption(std::string_view word, std::string_view name) {
+  return word == name || (word.starts_with(name) && word.substr(name.size()).starts_with("="));
+}
+
+// The options that take one value ("--name VALUE" or "--name=VALUE"), each
+// into its field; --node and --drop-file stand in for the configuration's
+// lines.
 struct ValueOption {
   std::string_view name;
   std::optional<std::string> CommandLine::*field;
@@ -34,6 +40,7 @@ struct ValueOption {
 constexpr ValueOption kValueOptions[] = {
     {"--watch", &CommandLine::watch, "CONFIGFILE"},
     {"--node", &CommandLine::node, "N"},
+    {"--drop-file", &CommandLine::dropFile, "PATH"},
     {"--who", &CommandLine::who, "DIR"},
     {"--league", &CommandLine::league, "a file"},
     {"--league-key", &CommandLine::leagueKey, "a file"},
@@ -41,18 +48,29 @@ constexpr ValueOption kValueOptions[] = {
 
 const ValueOption* ValueOptionOf(std::string_view word) {
   for (const ValueOption& option : kValueOptions) {
-    if (word == option.name) return &option;
+    if (IsOption(word, option.name)) return &option;
   }
   return nullptr;
 }
 
 const PortOption* PortOptionOf(std::string_view word) {
   for (const PortOption& option : kPortOptions) {
-    if (word == option.name || (word.starts_with(option.name) && word.substr(option.name.size()).starts_with("="))) {
-      return &option;
-    }
+    if (IsOption(word, option.name)) return &option;
   }
   return nullptr;
+}
+
+// The value of an option given as "--name VALUE" or "--name=VALUE"; nothing,
+// and the error said, when it has none.
+std::optional<std::string> OptionValue(const std::vector<std::string>& argv, std::size_t& i, std::string_view name,
+                                       std::string_view wanted, CommandLine& line) {
+  const std::string& word = argv[i];
+  if (word != name) return word.substr(name.size() + 1);
+  if (i + 1 == argv.size()) {
+    line.error = std::string(name) + " needs " + std::string(wanted);
+    return std::nullopt;
+  }
+  return argv[++i];
 }
 
 }  // namespace
@@ -68,20 +86,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
     } else if (word == "--check") {
       line.check = true;
     } else if (const ValueOption* value_option = ValueOptionOf(word)) {
-      if (i + 1 == argv.size()) {
-        line.error = std::string(value_option->name) + " needs " + std::string(value_option->value);
-        continue;
-      }
-      line.*(value_option->field) = argv[++i];
+      const std::optional<std::string> value = OptionValue(argv, i, value_option->name, value_option->value, line);
+      if (value) line.*(value_option->field) = *value;
     } else if (const PortOption* option = PortOptionOf(word)) {
-      const std::string name(option->name);
-      const bool joined = word != name;
-      if (!joined && i + 1 == argv.size()) {
-        line.error = name + " needs COMn=VALUE";
-        continue;
+      const std::optional<std::string> value = OptionValue(argv, i, option->name, "COMn=VALUE", line);
+      if (value && !AddPortSetting(*value, option->suffix, line)) {
+        line.error = std::string(option->name) + " " + *value + ": not COM1..COM4=VALUE";
       }
-      const std::string value = joined ? word.substr(name.size() + 1) : argv[++i];
-      if (!AddPortSetting(value, option->suffix, line)) line.error = name + " " + value + ": not COM1..COM4=VALUE";
     } else {
       line.error = "unknown option " + word;
     }
@@ -90,13 +101,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
 }
 
 std::string CommandLineHelp(const std::string& program) {
-  return "usage: " + program + " CONFIGFILE [--check] [--line COMn=SPEC]... [--charset COMn=SET]...\n"
+  return "usage: " + program +
+         " CONFIGFILE [--check] [--node N] [--drop-file PATH] [--line COMn=SPEC]...\n"
+         "                [--charset COMn=SET]...\n"
          "       " + program + " --watch CONFIGFILE [--node N]\n"
          "       " + program + " --who DIR\n"
          "       " + program + " --league LEAGUE.CFG | --league-key FILE\n"
          "\n"
-         "  CONFIGFILE         this node's configuration file (node, drop-file directory\n"
-         "                     and type, bulletins)\n"
+         "  CONFIGFILE         the configuration file (node, drop-file directory and\n"
+         "                     type, bulletins)\n"
+         "  --node N           the node, over the configuration's line 1\n"
+         "  --drop-file PATH   the drop file, over its lines 2 and 3: the directory\n"
+         "                     and the type follow from the path and the file's name\n"
+         "                     (any case): door.sys, door32.sys, bbsdev.drp,\n"
+         "                     dorinfoN.def, sfdoors.dat, curruser.bbs, callinfo.bbs,\n"
+         "                     chain.txt; it wins over BBSDEV_DRP\n"
+         "                     e.g. all.cfg --node 3 --drop-file /bbs/node3/door32.sys\n"
          "  --line COMn=SPEC   the caller's line for port n (1..4), over FOSSIL_COMn:\n"
          "                       stdio          standard input and output (the default)\n"
          "                       fd:N           an inherited descriptor: socket, pty or tty\n"

@@ -22,7 +22,6 @@ namespace fizz {
 
 namespace {
 
-constexpr std::string_view kHighScoreFile = "!FIZZ10.DAT";
 constexpr std::string_view kCrLf = "\r\n";
 
 [[noreturn]] void RaiseIoError(int number,
@@ -141,13 +140,18 @@ void SaveHighScores(GameOutput& out, const HighScoreTable& table) {
 // empty file, or one already kept aside.
 bool CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today) {
   const std::optional<int> month = MonthNumber(table.tableMonth);
-  const bool stale = !month || month != MonthNumber(today.month);
+  const bool stale = SavedAtStart(table, today);
   if (stale && month) {
     for (int i = 1; i <= kTableEntries; ++i) table.entries[i] = HighScoreEntry{};
   }
   table.tableMonth = today.month;
   if (stale) SaveHighScores(out, table);
   return stale;
+}
+
+bool SavedAtStart(const HighScoreTable& table, const Today& today) {
+  const std::optional<int> month = TableMonthNumber(table);
+  return !month || month != MonthNumber(today.month);
 }
 
 bool MonthKnown(const HighScoreTable& table) { return TableMonthNumber(table).has_value(); }
@@ -158,9 +162,6 @@ bool ReadWhole(const HighScoreTable& table) {
   return table.unreadableLines.empty() && (MonthKnown(table) || Empty(table));
 }
 
-namespace {
-
-// The first free name, else the oldest copy's.
 std::string_view KeptAsideName() {
   std::string_view oldest = kKeptAsideFiles.front();
   std::int64_t oldest_ns = INT64_MAX;
@@ -174,6 +175,8 @@ std::string_view KeptAsideName() {
   }
   return oldest;
 }
+
+namespace {
 
 std::string WhyNotWhole(const HighScoreTable& table) {
   if (table.unreadableLines.empty()) return "";

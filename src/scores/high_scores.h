@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "scores/high_score_table.h"
 
@@ -12,6 +13,9 @@ class GameOutput;
 struct BulletinSettings;
 struct Today;
 
+// The month's table, shared by every node.
+constexpr std::string_view kHighScoreFile = "!FIZZ10.DAT";
+
 // The month's table in "!FIZZ10.DAT", shared by every node. A table that
 // cannot be read ends the visit and leaves the one given as it was.
 HighScoreTable LoadHighScores(GameOutput& out);
@@ -20,6 +24,8 @@ void SaveHighScores(GameOutput& out, const HighScoreTable& table);
 // whose month cannot be read is saved as this month's, its scores kept.
 // True when it saved.
 bool CheckTableMonth(GameOutput& out, HighScoreTable& table, const Today& today);
+// Whether that check saves the table: it is not this month's.
+bool SavedAtStart(const HighScoreTable& table, const Today& today);
 
 // The file's last line names the table's month: blanks around the number
 // are allowed, anything else leaves the month unknown.
@@ -30,6 +36,9 @@ std::optional<int> TableMonthNumber(const HighScoreTable& table);
 // that is blank or junk), or a money line that is not a number, was not read
 // whole; an empty file, a new table, was.
 bool ReadWhole(const HighScoreTable& table);
+// The name a table kept aside now takes: the first free one, else the oldest
+// copy's.
+std::string_view KeptAsideName();
 // Copies "!FIZZ10.DAT" beside it as "!FIZZ10.BAD", or the next free name of
 // "!FIZZ10.BA1" .. "!FIZZ10.BA9" (all taken: the oldest copy's), so the sysop
 // can put it back, and logs both names and what was wrong. A copy that cannot

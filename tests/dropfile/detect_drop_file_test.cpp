@@ -9,6 +9,7 @@
 #include "common/game_output.h"
 #include "door/door.h"
 #include "door/program_end.h"
+#include "platform/os/ascii.h"
 #include "support/door_fixture.h"
 #include "support/scratch_dir.h"
 
@@ -41,14 +42,11 @@ TEST(DetectDropFileTest, ConfigurationChoosesTheDropFile) {
        "/bbs/node2"},
       {"DORINFOX.DEF", "5\r\nD:\\\r\ndorinfox.def\r\n", false, "5", "5", "D:\\"},
       {"line 1 cut to two characters", "123\r\nX\r\nDOOR.SYS\r\n", true, "12", "12", "X"},
-      {"trailing blank is unlisted", "3\r\nC:\\BBS\r\nDOOR.SYS \r\n", true, "01", "1", ""},
-      {"a path is unlisted", "3\r\nC:\\BBS\r\nC:\\BBS\\DOOR.SYS\r\n", true, "01", "1", ""},
+      {"blanks around the type", "3\r\nC:\\BBS\r\n DOOR.SYS \r\n", true, "3", "3", "C:\\BBS"},
       {"DORINFO0.DEF for node 10", "10\r\nC:\\BBS\r\nDORINFO0.DEF\r\n", false, "10", "10", "C:\\BBS"},
       {"dorinfoa.def for node 11", "11\r\n/bbs\r\ndorinfoa.def\r\n", false, "11", "11", "/bbs"},
-      {"DORINFO10.DEF is unlisted", "3\r\nC:\\BBS\r\nDORINFO10.DEF\r\n", true, "01", "1", ""},
-      {"DORINFO#.DEF is unlisted", "3\r\nC:\\BBS\r\nDORINFO#.DEF\r\n", true, "01", "1", ""},
       {"door32.sys", "2\n/home/bbs/node2\ndoor32.sys\n", false, "2", "2", "/home/bbs/node2"},
-      {"short file", "3\r\n", true, "01", "1", ""},
+      {"no type named: DORINFO1.DEF here", "3\r\n", true, "01", "1", ""},
       {"LF line ends", "6\nC:\\BBS\nDOOR.SYS\n", true, "6", "6", "C:\\BBS"},
       {"CR line ends", "7\rC:\\BBS\rDOOR.SYS\r", true, "7", "7", "C:\\BBS"},
   };
@@ -96,6 +94,38 @@ TEST(DetectDropFileTest, BulletinNamesStayAsConfiguredAndNoneInAnyCaseOrEmptyIsO
   }
 }
 
+// Never a silent look-up of DORINFO1.DEF: the end names line 3 and its value.
+TEST(DetectDropFileTest, ATypeTheDoorDoesNotKnowEndsWith4NamingLine3) {
+  for (const char* type : {"DOOR32", "C:\\BBS\\DOOR.SYS", "DORINFO10.DEF", "DORINFO#.DEF"}) {
+    ScratchDir dir;
+    dir.Write("node.cfg", std::string("3\r\nC:\\BBS\r\n") + type + "\r\n");
+    Detection d;
+    try {
+      d.Run({"fizzwell", "node.cfg"});
+      ADD_FAILURE() << type << " went on";
+    } catch (const ExitRequest& request) {
+      EXPECT_EQ(request.reason, 4) << type;
+      EXPECT_TRUE(request.detail.starts_with("Line 3 of node.cfg: \"" + std::string(type) + "\" is not a drop-file type"))
+          << request.detail;
+      EXPECT_NE(request.detail.find("DOOR32.SYS, BBSDEV.DRP, SFDOORS.DAT"), std::string::npos) << request.detail;
+    }
+    EXPECT_EQ(d.f.door.state.LineNumber, "3") << "the record names the node";
+  }
+}
+
+// The command line's node and drop file stand in for lines 1 to 3.
+TEST(DetectDropFileTest, NodeAndDropFileFromTheCommandLineWin) {
+  ScratchDir dir;
+  dir.Write("node.cfg", "3\r\nC:\\BBS\r\nDOOR.SYS\r\nNONE\r\nNONE\r\n");
+  Detection d;
+  DetectDropFile(d.f.door, d.out, {"fizzwell", "node.cfg"}, d.setup, {"12", "/bbs/node12/Door32.Sys"});
+  EXPECT_EQ(d.f.door.state.LineNumber, "12");
+  EXPECT_FALSE(d.f.door.state.DoorSysMode);
+  EXPECT_EQ(d.setup.typeName, "DOOR32.SYS");
+  EXPECT_EQ(d.setup.dropFileDir, "/bbs/node12");
+  EXPECT_EQ(d.setup.typeFrom, "--drop-file /bbs/node12/Door32.Sys");
+}
+
 TEST(DetectDropFileTest, ForeignSourceThatIsMissingIsARunTimeError) {
   for (const char* type : {"SFDOORS.DAT", "curruser.bbs", "CALLINFO.BBS", "Chain.Txt"}) {
     ScratchDir dir;
@@ -106,6 +136,7 @@ TEST(DetectDropFileTest, ForeignSourceThatIsMissingIsARunTimeError) {
       ADD_FAILURE() << type << " went on without a drop file";
     } catch (const RunTimeError& error) {
       EXPECT_EQ(error.number, 2) << type;
+      EXPECT_EQ(error.detail, "File not found: C:\\BBS\\" + AsciiUpper(type));
     }
     EXPECT_TRUE(d.f.door.state.DoorSysMode) << type;
     EXPECT_EQ(d.f.door.state.LineNumber, "2") << type;

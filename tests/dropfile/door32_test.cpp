@@ -27,7 +27,7 @@ using testing::ScratchDir;
 // Comm type, handle, speed, BBS, record, real name, alias, security, time
 // left, emulation, node.
 std::vector<std::string> Door32(std::vector<std::string> changes = {}) {
-  std::vector<std::string> lines = {"2", "5", "38400", "Fizz Point BBS", "1", "Jane Doe", "jd", "30", "45", "1", "2"};
+  std::vector<std::string> lines = {"2", "5", "38400", "Fizz Point BBS", "1", "Jane Real", "Jane Doe", "30", "45", "1", "2"};
   for (std::size_t i = 0; i < changes.size(); ++i) {
     if (!changes[i].empty()) lines[i] = changes[i] == "-" ? "" : changes[i];
   }
@@ -66,7 +66,7 @@ TEST(Door32Test, LinesYieldTheCallerAndTheLine) {
       {"serial descriptor", DosLines(Door32With(1, "1")), jane},
       {"local logon", DosLines(Door32({"0", "0"})), {"Jane Doe", 45, 1, 30, true, std::nullopt, "2"}},
       {"socket on standard input", DosLines(Door32With(2, "0")), {"Jane Doe", 45, 1, 30, false, 0, "2"}},
-      {"control characters dropped", DosLines(Door32With(6, "JANE\x1B[2J\x1B[H DOE")), {"Jane[2j[h Doe", 45, 1, 30, false, 5, "2"}},
+      {"control characters dropped", DosLines(Door32With(7, "JANE\x1B[2J\x1B[H DOE")), {"Jane[2j[h Doe", 45, 1, 30, false, 5, "2"}},
       {"no node keeps the configuration's", DosLines(Door32With(11, "-")), {"Jane Doe", 45, 1, 30, false, 5, "7"}},
   };
   for (const auto& c : cases) {

@@ -74,7 +74,9 @@ TEST_F(DorinfoFixture, LinesYieldTheCaller) {
       {"blanks around lines", DosLines(DorinfoWith(4, "  COM2  ")), jane},
       {"blanks around minutes", DosLines(DorinfoWith(12, " 60 ")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 60, 1, 30}},
       {"no port keeps the defaults", DosLines(DorinfoWith(4, "LOCAL")), {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 0, true, 45, 1, 30}},
-      {"short file", DosLines({"BBS", "SYSOP"}), {"", "", "", 0, true, 0, 1, 0}},
+      {"short file: no minutes keep the default", DosLines({"BBS", "SYSOP"}), {"", "", "", 0, true, 5, 1, 0}},
+      {"minutes that are no number keep the default", DosLines(DorinfoWith(12, "45 min")),
+       {"Jane Doe", "Springfield", "2400 BAUD,N,8,1", 1, false, 5, 1, 30}},
       {"control characters dropped",
        DosLines(Dorinfo({"", "", "", "", "", "", "JA\x1B[2JNE", "DOE\a", "Spring\x1B[5mfield"})),
        {"Ja[2jne Doe", "Spring[5mfield", "2400 BAUD,N,8,1", 1, false, 45, 1, 30}},
@@ -161,9 +163,15 @@ TEST_F(DorinfoFixture, DirectoryOfAnyLengthIsFound) {
   EXPECT_EQ(f.door.state.DropFilePath, deep + "/dorinfo1.def");
 }
 
-TEST_F(DorinfoFixture, UnreadableFileIsARunTimeError) {
+TEST_F(DorinfoFixture, ADirectoryIsNoDropFile) {
   std::filesystem::create_directory(dir.path() / "dorinfo1.def");
-  EXPECT_THROW(Read(), RunTimeError);
+  try {
+    Read();
+    FAIL() << "read a directory";
+  } catch (const ExitRequest& end) {
+    EXPECT_EQ(end.reason, 4);
+    EXPECT_EQ(end.detail, "dorinfo1.def is a directory, not a drop file");
+  }
 }
 
 // USERON.BBS records: a length byte and the name, padded to the record size.

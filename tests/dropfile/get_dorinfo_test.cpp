@@ -164,9 +164,15 @@ TEST_F(GetDorinfoFrameTest, DirectoryThatDoesNotExistEndsWithReason6BeforeAnySea
   EXPECT_FALSE(dir.Exists("KV_Debug.Log"));
 }
 
-TEST_F(GetDorinfoFrameTest, DoorSysThatCannotBeReadIsARunTimeError) {
+TEST_F(GetDorinfoFrameTest, DoorSysThatIsADirectoryIsNotFound) {
   std::filesystem::create_directory(dir.path() / "door.sys");
-  EXPECT_THROW(GetDorinfo(f.door, "1", "", "DOOR.SYS"), RunTimeError);
+  try {
+    GetDorinfo(f.door, "1", "", "DOOR.SYS");
+    FAIL() << "read a directory";
+  } catch (const ExitRequest& end) {
+    EXPECT_EQ(end.reason, 9);
+    EXPECT_EQ(end.detail, "door.sys is a directory, not a drop file");
+  }
 }
 
 TEST_F(GetDorinfoFrameTest, ClosingStepsDrawTheStatusLineAndComposeThePages) {

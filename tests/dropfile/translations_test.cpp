@@ -106,7 +106,7 @@ TEST(TranslationTest, EachFormatWritesItsDoorSysAndYieldsTheCaller) {
        {"Jane Doe", "", " BAUD,N,8,1", 0, true, 45, 1, 30}},
       {"CALLINFO.BBS cut short", "CALLINFO.BBS", "CALLINFO.BBS", DosLines({"JANE DOE", "2400", "Springfield"}),
        {":", "", "JANE DOE", "Springfield", "", "", "NG"},
-       {"Jane Doe", "Springfield", " BAUD,N,8,1", 0, true, 0, 0, 0}},
+       {"Jane Doe", "Springfield", " BAUD,N,8,1", 0, true, 5, 0, 0}},
       {"CHAIN.TXT", "Chain.Txt", "chain.txt",
        DosLines(LinesWith(23, {{2, "JANE DOE"}, {11, "30"}, {14, "1"}, {16, "    2700.00"}, {20, "19200"},
                             {21, "2"}}), "\n"),
@@ -137,7 +137,7 @@ TEST(TranslationTest, ChainTxtSecondsAreReadWhole) {
     int time_left;
   } cases[] = {
       {"    2700.00", "45", 45}, {"3600.5", "60", 60},   {"900.00", "15", 15},     {"  59", "0", 0},
-      {"", "0", 0},            {"junk", "0", 0},       {"40000.00", "666", 666}, {"99999999.00", "1666666", 32767},
+      {"", "", 5},             {"junk", "junk", 5},    {"40000.00", "666", 666}, {"99999999.00", "1666666", 32767},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seconds);

@@ -28,7 +28,7 @@ std::string DoorSysFor(const std::string& port) {
 }
 
 std::string Door32(int handle) {
-  return LfLines({"2", std::to_string(handle), "115200", "Fizz Point BBS", "7", "Jane Doe", "jd", "30", "45", "1", "3"});
+  return LfLines({"2", std::to_string(handle), "115200", "Fizz Point BBS", "7", "Jane Real", "Jane Doe", "30", "45", "1", "3"});
 }
 
 std::string BbsDev(const std::string& version, const std::string& comm_type, const std::string& parameter,
@@ -60,7 +60,7 @@ std::vector<CheckCase> CheckCases() {
          dir.Write("node3/DOOR.SYS", DoorSysFor("COM0:"));
        },
        {"check.cfg"}, {}, 0,
-       {"Drop file:  {dir}/node3/DOOR.SYS (DOOR.SYS)", "Caller:     Jane Doe", "Time left:  60 minutes",
+       {"Drop file:  {dir}/node3/DOOR.SYS (DOOR.SYS, from line 3 of check.cfg)", "Caller:     Jane Doe", "Time left:  60 minutes",
         "ANSI:       yes", "Node:       3", "Visit:      local", "  Looking for node3/door.sys",
         "A visit would start."}},
       {"TranslationInMemory",
@@ -74,7 +74,7 @@ std::vector<CheckCase> CheckCases() {
          dir.Write("node3/chain.txt", LfLines(chain));
        },
        {"check.cfg"}, {{"KV_DEBUG", "ON"}}, 0,
-       {"Drop file:  {dir}/node3/chain.txt (CHAIN.TXT)", "Writes:     {dir}/node3/door.sys", "Caller:     Ann Lee",
+       {"Drop file:  {dir}/node3/chain.txt (CHAIN.TXT, from line 3 of check.cfg)", "Writes:     {dir}/node3/door.sys", "Caller:     Ann Lee",
         "Time left:  45 minutes", "A visit would start."}},
       {"LeagueConfigThatDoesNotRead",
        [](ScratchDir& dir) {
@@ -90,7 +90,7 @@ std::vector<CheckCase> CheckCases() {
          dir.Write("node3/door.sys", DoorSysFor("COM2"));
        },
        {"check.cfg"}, {}, 0,
-       {"Visit:      remote, on COM2", "COM2:       the standard streams (default), there",
+       {"Visit:      remote, on COM2", "COM2:       the standard streams (default)",
         "Charset:    auto on a socket, cp437 otherwise (default)", "A visit would start."}},
       {"RemoteCallerInUtf8",
        [](ScratchDir& dir) {
@@ -114,24 +114,27 @@ std::vector<CheckCase> CheckCases() {
          dir.Write("node3/door.sys", DoorSysFor("COM1:"));
        },
        {"check.cfg"}, {{"FOSSIL_COM1", "none"}}, 11,
-       {"COM1:       none (no FOSSIL driver) (FOSSIL_COM1), not there",
-        "Problem:    FOSSIL_COM1 is none: no FOSSIL driver, so the visit would end at once.",
-        "A visit would not start."}},
+       {"COM1:       none (no FOSSIL driver) (FOSSIL_COM1=none)",
+        "Problem:    FOSSIL_COM1 is none: no FOSSIL driver, so the visit would end at once; name the caller's line "
+        "instead (stdio, fd:N, tcp:HOST:PORT or a device).",
+        "A visit would end with exit code 11."}},
       {"MissingDropFile", [](ScratchDir& dir) {
          Config(dir, "DORINFO2.DEF");
          std::filesystem::create_directory(dir.path() / "node3");
        },
        {"check.cfg"}, {{"RA", "."}}, 4,
        {"  Searching For node3/dorinfo2.def", "  Could not find node3/dorinfo1.def",
-        "Problem:    The drop file is not there (see what was looked for above).", "A visit would not start."}},
+        "Problem:    File not found: node3/dorinfo2.def, nor node3/dorinfo1.def (the drop file named by lines 2 and "
+        "3 of check.cfg): name the file the BBS writes for this node.", "A visit would end with exit code 4."}},
       {"Door32WithAClosedDescriptor",
        [](ScratchDir& dir) {
          Config(dir, "DOOR32.SYS");
          dir.Write("node3/door32.sys", Door32(987));
        },
        {"check.cfg"}, {}, 11,
-       {"Caller:     Jane Doe", "COM1:       descriptor 987 (from the drop file), not there",
-        "Problem:    The caller's line on COM1 (descriptor 987) cannot be opened."}},
+       {"Caller:     Jane Doe", "COM1:       descriptor 987 (the drop file's line 2)",
+        "Problem:    The caller's line on COM1 (the drop file's line 2), descriptor 987, cannot be opened: it is not "
+        "open for reading and writing here; the BBS must hand it to the door."}},
       {"Door32HandleMinusOne",
        [](ScratchDir& dir) {
          Config(dir, "DOOR32.SYS");
@@ -140,7 +143,7 @@ std::vector<CheckCase> CheckCases() {
        {"check.cfg"}, {}, 0,
        {"  Door32.Sys handle -1 and no line setting for COM1: the caller on standard input and output (a BBS that "
         "bridges the caller through a TCP port of its own needs --line COM1=tcp:127.0.0.1:PORT)",
-        "COM1:       the standard streams (from the drop file), there", "A visit would start."}},
+        "COM1:       the standard streams (the drop file's line 2)", "A visit would start."}},
       {"BbsDevFromTheVariableInUtf8",
        [](ScratchDir& dir) {
          Config(dir, "DOOR.SYS");
@@ -149,7 +152,7 @@ std::vector<CheckCase> CheckCases() {
        {"check.cfg"}, {{"BBSDEV_DRP", "node3/BBSDEV.DRP"}}, 0,
        {"  Bbsdev.Drp communication type stdio: the caller on standard input and output",
         "Drop file:  {dir}/node3/BBSDEV.DRP (BBSDEV.DRP, named by BBSDEV_DRP)", "Caller:     Zoe", "Time left:  32767 minutes",
-        "Node:       4", "COM1:       the standard streams (from the drop file), there",
+        "Node:       4", "COM1:       the standard streams (the drop file's line 2)",
         "Charset:    utf8 (from the drop file)", "A visit would start."}},
       {"BbsDevSocketNotThere",
        [](ScratchDir& dir) {
@@ -158,7 +161,7 @@ std::vector<CheckCase> CheckCases() {
        },
        {"check.cfg"}, {}, 11,
        {"  Bbsdev.Drp communication type socket, descriptor 987: a clean byte stream, no telnet on it",
-        "COM1:       descriptor 987, no telnet (from the drop file), not there"}},
+        "COM1:       descriptor 987, no telnet (the drop file's line 2)"}},
       {"BbsDevRefused",
        [](ScratchDir& dir) {
          Config(dir, "bbsdev.drp");
@@ -168,18 +171,21 @@ std::vector<CheckCase> CheckCases() {
        {"  Bbsdev.Drp refused: {dir}/node3/bbsdev.drp, line 1: version 2.0 is not one this door reads (1.x)",
         "Problem:    The drop file is refused: {dir}/node3/bbsdev.drp, line 1: version 2.0 is not one this door "
         "reads (1.x).",
-        "A visit would not start."}},
+        "A visit would end with exit code 9."}},
       {"NoConfiguration", nullptr, {}, {}, 10,
        {"Problem:    No configuration file was named: fizzwell --check CONFIG"}},
       {"MissingConfiguration", nullptr, {"nosuch.cfg"}, {}, 10,
-       {"Problem:    The configuration file \"nosuch.cfg\" cannot be opened."}},
+       {"Problem:    The configuration file \"nosuch.cfg\" cannot be opened: name this node's configuration, "
+        "readable by the door's user."}},
       {"MissingGameFile",
        [](ScratchDir& dir) {
          Config(dir, "DOOR.SYS");
          dir.Write("node3/door.sys", DoorSysFor("COM0:"));
          std::filesystem::remove(dir.path() / "!fizz11.dat");
        },
-       {"check.cfg"}, {}, 2, {"Problem:    The game's file !fizz11.dat is not in the current directory."}},
+       {"check.cfg"}, {}, 2,
+       {"Problem:    The game's file !fizz11.dat cannot be read (DOS error 2): run the door in its game directory, "
+        "where ./fizz install put it."}},
   };
 }
 
@@ -231,10 +237,28 @@ TEST(CheckTest, TheCallersSocketFromDoor32IsThere) {
   close(fds[0]);
   check.CloseInput();
   EXPECT_EQ(check.WaitForExit(10s), 0) << check.Output();
-  const std::string line = "COM1:       descriptor " + std::to_string(fds[0]) + " (from the drop file), there\n";
+  const std::string line = "COM1:       descriptor " + std::to_string(fds[0]) + " (the drop file's line 2)\n";
   EXPECT_NE(check.Output().find(line), std::string::npos) << check.Output();
   EXPECT_NE(check.Output().find("Node:       3\n"), std::string::npos) << check.Output();
   close(fds[1]);
+}
+
+// A type the door does not know: the Problem line and standard error name
+// line 3, its value and the types the door knows.
+TEST(CheckTest, AnUnknownTypeIsSaidWithTheKnownTypesOnStandardErrorToo) {
+  GameDir game;
+  Config(game.dir, "DOOR.SYS.BAK");
+  const std::string errors_path = (game.dir.path() / "stderr").string();
+  const int errors = open(errors_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ChildProcess check(game.dir.path(), {FIZZWELL_BINARY, "--check", "check.cfg"}, {},
+                     ChildStreams{.standard_streams = -1, .inherited = {}, .standard_error = errors});
+  check.CloseInput();
+  EXPECT_EQ(check.WaitForExit(10s), 4) << check.Output();
+  close(errors);
+  const std::string said = "Line 3 of check.cfg: \"DOOR.SYS.BAK\" is not a drop-file type; name one of DOOR.SYS, "
+                           "DOOR32.SYS, BBSDEV.DRP, SFDOORS.DAT, CURRUSER.BBS, CALLINFO.BBS, CHAIN.TXT, DORINFO1.DEF .. DORINFO9.DEF";
+  EXPECT_NE(check.Output().find("Problem:    " + said), std::string::npos) << check.Output();
+  EXPECT_NE(game.dir.Read("stderr").find("fizzwell --check: " + said), std::string::npos) << game.dir.Read("stderr");
 }
 
 }  // namespace

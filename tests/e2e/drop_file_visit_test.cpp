@@ -64,6 +64,9 @@ std::vector<FormatCase> FormatCases() {
       {"CallInfo", "CALLINFO.BBS", "CALLINFO.BBS",
        LfLines(LinesWith(36, {{1, "JANE DOE"}, {4, "30"}, {5, "25"}, {29, "COM0"}, {31, "0"}, {32, "TRUE"}})),
        "Jane Doe", 25, true},
+      {"Door32TakesTheAliasFirst", "DOOR32.SYS", "door32.sys",
+       LfLines({"0", "0", "38400", "Fizz Point BBS", "7", "Jane Real", "Jane Doe", "30", "45", "1", "2"}), "Jane Doe",
+       45, false},
       {"ChainTxt", "CHAIN.TXT", "chain.txt",
        LfLines(LinesWith(23, {{2, "JANE DOE"}, {11, "30"}, {14, "1"}, {16, "    2700.00"}, {20, "KB"}, {21, "0"}})),
        "Jane Doe", 45, true},
@@ -134,6 +137,25 @@ TEST(Door32VisitTest, TheCallersSocketIsTheLine) {
   EXPECT_EQ(visit.Output(), "");
 }
 
+// A BBS that writes comm type 0 (a local logon) for its standard-I/O doors
+// still hands the caller over when the sysop names the line: the line wins.
+TEST(Door32VisitTest, ALineGivenWinsOverCommType0) {
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+  fcntl(fds[0], F_SETFD, 0);
+
+  GameDir game;
+  WriteNodeConfig(game, "DOOR32.SYS");
+  game.dir.Write(kNodeDir + "/door32.sys", Door32(0, -1));
+  Visit visit(game, {"node2.cfg", "--line", "COM1=raw:fd:" + std::to_string(fds[0])});
+  close(fds[0]);
+
+  Caller caller(fds[1]);
+  ASSERT_TRUE(caller.WaitFor("Do you have ANSI.SYS installed [Y/N] ?", visit.Door())) << caller.Screen();
+  caller.Type("N\r");
+  EXPECT_EQ(visit.Finish(), 75);
+}
+
 struct MissingCase {
   const char* name;
   const char* type;
@@ -141,6 +163,7 @@ struct MissingCase {
   int exit_code;
   std::string reason_line;               // line 4 of the termination record, or line 2 of a run-time error's
   std::vector<std::string> debug_lines;  // KV_Debug.Log's messages
+  std::string detail;                    // the record's last line: the file at fault
 
   friend void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -149,19 +172,25 @@ std::vector<MissingCase> MissingCases() {
   const std::string dir = kNodeDir + "/";
   return {
       {"Dorinfo", "DORINFO1.DEF", "", 4, "Cannot Find Dorinfo1.def",
-       {"Searching For " + dir + "dorinfo1.def", "Could not find " + dir + "dorinfo1.def"}},
+       {"Searching For " + dir + "dorinfo1.def", "Could not find " + dir + "dorinfo1.def"},
+       "File not found: " + dir + "dorinfo1.def"},
       {"DorinfoOfTheNode", "DORINFO3.DEF", "", 4, "Cannot Find Dorinfo1.def",
        {"Searching For " + dir + "dorinfo3.def", "Could not find " + dir + "dorinfo3.def",
-        "Searching For " + dir + "dorinfo1.def", "Could not find " + dir + "dorinfo1.def"}},
+        "Searching For " + dir + "dorinfo1.def", "Could not find " + dir + "dorinfo1.def"},
+       "File not found: " + dir + "dorinfo3.def, nor " + dir + "dorinfo1.def"},
       {"DoorSys", "DOOR.SYS", "", 9, "Cannot Find Door.Sys",
-       {"Looking for " + dir + "door.sys", "Could not find " + dir + "door.sys"}},
+       {"Looking for " + dir + "door.sys", "Could not find " + dir + "door.sys"}, "File not found: " + dir + "door.sys"},
       {"Door32", "DOOR32.SYS", "", 9, "Cannot Find Door.Sys",
-       {"Looking for " + dir + "door32.sys", "Could not find " + dir + "door32.sys"}},
+       {"Looking for " + dir + "door32.sys", "Could not find " + dir + "door32.sys"},
+       "File not found: " + dir + "door32.sys"},
       {"Door32WithoutALine", "DOOR32.SYS", Door32(2, -2), 11, "No Caller Line",
        {"Looking for " + dir + "door32.sys", "Door32.Sys comm type 2, handle -2",
-        "Door32.Sys names no caller line and FOSSIL_COM1 is not set"}},
+        "Door32.Sys names no caller line and FOSSIL_COM1 is not set"},
+       "Line 2 of " + dir + "door32.sys: \"-2\" hands over no caller line; name it with --line COM1=SPEC (such as "
+       "--line COM1=tcp:127.0.0.1:PORT) or FOSSIL_COM1"},
       {"ChainTxt", "CHAIN.TXT", "", 2, "Run-time error occurred",
-       {"Looking for " + dir + "CHAIN.TXT", "Could not find " + dir + "CHAIN.TXT"}},
+       {"Looking for " + dir + "CHAIN.TXT", "Could not find " + dir + "CHAIN.TXT"},
+       "File not found: " + dir + "CHAIN.TXT"},
   };
 }
 
@@ -182,6 +211,7 @@ TEST_P(MissingDropFileTest, EndsWithItsCodeRecordAndDebugLines) {
   const bool run_time_error = log[1] == "Run-time error occurred";
   EXPECT_EQ(run_time_error ? log[1] : log[3], c.reason_line);
   EXPECT_EQ(log[2], "Node : 2");
+  EXPECT_EQ(log.back(), c.detail);
 
   std::vector<std::string> debug;
   for (const std::string& line : SplitDosLines(game.dir.Read("KV_Debug.Log"))) debug.push_back(line.substr(21));

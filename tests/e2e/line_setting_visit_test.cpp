@@ -65,7 +65,8 @@ TEST_P(BadLineSetting, EndsWithNoDriverAndTheRecordNamesTheValue) {
   ChildProcess check(game.dir.path(), {FIZZWELL_BINARY, "--check", "fizzwell.cfg", "--line", "COM1=" + c.setting});
   check.CloseInput();
   EXPECT_EQ(check.WaitForExit(10s), 11) << check.Output();
-  EXPECT_NE(check.Output().find("Problem:    The caller's line on COM1 (\"" + c.setting + "\", a bad line setting"),
+  EXPECT_NE(check.Output().find("Problem:    The caller's line on COM1 (--line COM1=" + c.setting +
+                                ") is a bad line setting"),
             std::string::npos)
       << check.Output();
 }

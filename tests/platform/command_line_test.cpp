@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ struct CommandLineCase {
   bool help;
   bool error;
   bool check = false;
+  std::optional<std::string> node = std::nullopt;
+  std::optional<std::string> drop_file = std::nullopt;
 
   friend void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -34,6 +37,8 @@ TEST_P(CommandLineTable, KeepsTheConfigurationFirstAndTakesTheOptions) {
   EXPECT_EQ(line.help, c.help);
   EXPECT_EQ(line.error.has_value(), c.error) << line.error.value_or("");
   EXPECT_EQ(line.check, c.check);
+  EXPECT_EQ(line.node, c.node);
+  EXPECT_EQ(line.dropFile, c.drop_file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,7 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
                         false,
                         false,
                         true},
-        CommandLineCase{"CheckAlone", {"fizzwell", "--check"}, {"fizzwell"}, {}, false, false, true}),
+        CommandLineCase{"CheckAlone", {"fizzwell", "--check"}, {"fizzwell"}, {}, false, false, true},
+        CommandLineCase{"NodeAndDropFile",
+                        {"fizzwell", "all.cfg", "--node", "3", "--drop-file=/bbs/node3/DOOR32.SYS"},
+                        {"fizzwell", "all.cfg"}, {}, false, false, false, "3", "/bbs/node3/DOOR32.SYS"},
+        CommandLineCase{"NodeJoinedBeforeTheConfiguration", {"fizzwell", "--node=12", "all.cfg"},
+                        {"fizzwell", "all.cfg"}, {}, false, false, false, "12"},
+        CommandLineCase{"DropFileWithoutValue", {"fizzwell", "all.cfg", "--drop-file"}, {"fizzwell", "all.cfg"}, {},
+                        false, true},
+        CommandLineCase{"NodeLookalike", {"fizzwell", "all.cfg", "--nodes", "3"}, {"fizzwell", "all.cfg", "3"}, {},
+                        false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineWatch, TakesTheWatchTheNodeAndTheListing) {

@@ -119,6 +119,25 @@ TEST_F(DosNames, SizesAndDirectories) {
   EXPECT_EQ(FileSizeOf("missing.dat"), 0u);
 }
 
+// What --check asks before a visit writes: the directory must take a new
+// file, an old file must not be read-only or a directory; a link is not
+// appended to.
+TEST_F(DosNames, WhatMayBeReplacedOrAppendedTo) {
+  EXPECT_TRUE(IsDirectory("game\\screens"));
+  EXPECT_FALSE(IsDirectory("door.sys"));
+  EXPECT_TRUE(CanReplace("door.sys"));
+  EXPECT_TRUE(CanReplace("game/NEW.TXT"));
+  EXPECT_FALSE(CanReplace("nodir/NEW.TXT"));
+  EXPECT_FALSE(CanReplace("game"));
+  EXPECT_TRUE(CanAppend("door.sys"));
+  EXPECT_TRUE(CanAppend("NEW.LOG"));
+  EXPECT_FALSE(CanAppend("nodir/NEW.LOG"));
+  EXPECT_FALSE(CanAppend("game"));
+  std::filesystem::create_symlink(scratch_.path() / "DOOR.SYS", scratch_.path() / "LINK.LOG");
+  EXPECT_FALSE(CanAppend("link.log"));
+  EXPECT_FALSE(AccessUser().empty());
+}
+
 TEST_F(DosNames, ChangeDirectoryTakesDosNamesAndComesBack) {
   const std::optional<std::string> start = CurrentDirectory();
   ASSERT_TRUE(start.has_value());

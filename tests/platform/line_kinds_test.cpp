@@ -116,13 +116,14 @@ TEST_F(SerialFixture, ThePortRunsRaw8N1WithHardwareFlowAtTheDropFilesSpeedAndIsG
   EXPECT_TRUE(given_back.c_lflag & ICANON);
 }
 
-// What --check may say without opening anything: a device is looked at, a
-// TCP bridge's address is only looked up (its listener takes one connection).
-TEST_F(SerialFixture, ALineIsThereWithoutBeingOpened) {
+// What --check opens as the visit would, and lets go: a device must be a
+// terminal and keeps its settings; a TCP bridge must accept a connection.
+TEST_F(SerialFixture, ALineIsThereWhenItOpensAsTheVisitOpensIt) {
   EXPECT_TRUE(LineIsThere(LineSettingFor(environment, 0)));
   EXPECT_TRUE(PortMode().c_lflag & ICANON);  // not taken over
   EXPECT_FALSE(LineIsThere(ParseLineSetting("/dev/no-such-tty")));
-  EXPECT_TRUE(LineIsThere(ParseLineSetting("tcp:127.0.0.1:1")));
+  EXPECT_FALSE(LineIsThere(ParseLineSetting("/dev/null")));  // a device, but no terminal
+  EXPECT_FALSE(LineIsThere(ParseLineSetting("tcp:127.0.0.1:1")));
   EXPECT_FALSE(LineIsThere(ParseLineSetting("tcp:127.0.0.1:no-such-service")));
 }
 

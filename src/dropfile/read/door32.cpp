@@ -14,8 +14,11 @@ namespace {
 constexpr std::int64_t kMinutesInADay = 24 * 60;
 constexpr std::int64_t kLargestNode = 99;  // two characters
 
-std::optional<std::int16_t> MinutesLeft(std::int64_t written) {
-  return CappedMinutes(written > kMinutesInADay ? written / 60 : written);
+std::optional<std::int16_t> MinutesLeft(std::string_view line, std::vector<std::string>& remarks) {
+  const std::optional<std::int16_t> written = MinutesFromLine(line, 9, remarks);
+  if (!written) return std::nullopt;
+  const std::int64_t value = ReadDropNumber(line);
+  return CappedMinutes(value > kMinutesInADay ? value / 60 : value);
 }
 
 // Emulation 1 ANSI, 2 AVATAR, 3 RIP, 4 the most a terminal can: all show ANSI.
@@ -46,14 +49,18 @@ DropFileRecord Door32Record(const DropLines& lines) {
   CallerRecord& c = record.caller;
   c.BbsName = line[4].empty() ? "BBS" : line[4];
   c.SysopName = "Sysop";
-  c.UserName = KeptName(line[6].empty() ? line[7] : line[6]);
+  // The alias first, as the BBS's own DOOR.SYS names the caller: a board
+  // that hides real names keeps them off the public table.
+  c.UserName = KeptName(line[7].empty() ? line[6] : line[7]);
   c.UserLocation = "Unknown";
   c.BaudText = BaudFrom(line[3]);
   c.SecurityLevel = CappedSecurity(ReadDropNumber(line[8]));
-  c.TimeLeft = MinutesLeft(ReadDropNumber(line[9]));
+  c.TimeLeft = MinutesLeft(line[9], record.remarks);
   c.AnsiMode = AnsiFrom(ReadDropNumber(line[10]));
   c.Node = NodeFrom(ReadDropNumber(line[11]));
-  record.door32 = Door32Line{.commType = ReadDropNumber(line[1]), .handle = ReadDropNumber(line[2])};
+  record.door32 = Door32Line{.commType = ReadDropNumber(line[1]),
+                             .handle = ReadDropNumber(line[2]),
+                             .handleIsNumber = DropNumber(line[2]).has_value()};
   return record;
 }
 

@@ -1,6 +1,6 @@
 #include "dropfile/read/door_sys.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +12,8 @@ namespace fizz {
 namespace {
 
 constexpr std::size_t kLongLayoutLines = 20;
+constexpr int kDropFilePorts = 4;  // COM1 .. COM4
+constexpr int kManyPorts = 1000;   // a port number too long to be any
 
 CallerRecord CommonFields(std::string_view name_line) {
   CallerRecord caller;
@@ -28,7 +30,7 @@ DropFileRecord GapPcBoard(const std::vector<std::string>& line) {
   CallerRecord& c = record.caller;
   record.port = PortFromLine(line[1]);
   c.BaudText = BaudFrom(line[5]);
-  c.TimeLeft = CappedMinutes(ReadDropNumber(line[19]));
+  c.TimeLeft = MinutesFromLine(line[19], 19, record.remarks);
   c.AnsiMode = line[20].starts_with("GR") ? 1 : 0;
   c.UserLocation = line[11];
   c.SecurityLevel = CappedSecurity(ReadDropNumber(line[15]));
@@ -41,9 +43,10 @@ DropFileRecord RemoteAccess(const std::vector<std::string>& line) {
   record.caller = CommonFields(line[1]);
   CallerRecord& c = record.caller;
   const std::uint8_t port = LowByte(static_cast<std::int32_t>(ReadDropNumber(line[2])));
-  record.port = {.LocalMode = port == 0, .ComPort = port};
+  record.port.LocalMode = port == 0;
+  record.port.ComPort = port;
   c.BaudText = BaudFrom(line[3]);
-  c.TimeLeft = CappedMinutes(ReadDropNumber(line[4]));
+  c.TimeLeft = MinutesFromLine(line[4], 4, record.remarks);
   c.AnsiMode = line[5].starts_with("G") ? 1 : 0;
   c.UserLocation = "Unknown";
   c.SecurityLevel = 0;
@@ -59,11 +62,22 @@ DoorSysLayout DoorSysLayoutOf(std::string_view first_line, std::size_t line_coun
 }
 
 PortRecord PortFromLine(std::string_view line) {
-  constexpr std::array<std::string_view, 5> kPorts = {"COM0", "COM1", "COM2", "COM3", "COM4"};
-  for (std::size_t n = 0; n < kPorts.size(); ++n) {
-    if (line.find(kPorts[n]) == std::string_view::npos) continue;
-    if (n == 0) return {.LocalMode = true, .ComPort = std::nullopt};
-    return {.LocalMode = false, .ComPort = static_cast<std::uint8_t>(n - 1)};
+  for (std::size_t at = line.find("COM"); at != std::string_view::npos; at = line.find("COM", at + 1)) {
+    const std::string_view rest = line.substr(at + 3);
+    const std::size_t digits = std::min(rest.find_first_not_of("0123456789"), rest.size());
+    if (digits == 0) continue;
+    // COM10 is port ten, not COM1 with a 0 after it.
+    const int port = digits > 3 ? kManyPorts : std::stoi(std::string(rest.substr(0, digits)));
+    PortRecord record;
+    if (port == 0) {
+      record.LocalMode = true;
+    } else if (port > kDropFilePorts) {
+      record.absentPort = port;
+    } else {
+      record.LocalMode = false;
+      record.ComPort = static_cast<std::uint8_t>(port - 1);
+    }
+    return record;
   }
   return {};
 }

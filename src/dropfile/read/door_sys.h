@@ -23,8 +23,10 @@ constexpr std::size_t kDoorSysLines = 21;
 // fifth character of line 1 is ":".
 DoorSysLayout DoorSysLayoutOf(std::string_view first_line, std::size_t line_count);
 
-// The port on a port line: the first of "COM0" .. "COM4" found anywhere in it
-// decides, with or without a colon after it; none names nothing.
+// The port on a port line: the first "COM" and number found anywhere in it
+// decides, with or without a colon after it: COM0 a local visit, COM1 ..
+// COM4 that port, COM5 and up a port the door has no line for; none names
+// nothing.
 PortRecord PortFromLine(std::string_view line);
 
 // The caller and the port from DOOR.SYS lines (line[1] .. line[21]), in the

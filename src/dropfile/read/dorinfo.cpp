@@ -39,7 +39,7 @@ DropFileRecord DorinfoRecord(const DropLines& lines) {
   c.UserLocation = line[9];
   c.AnsiMode = line[10] == "0" ? 0 : 1;
   c.SecurityLevel = CappedSecurity(ReadDropNumber(line[11]));
-  c.TimeLeft = CappedMinutes(ReadDropNumber(line[12]));
+  c.TimeLeft = MinutesFromLine(line[12], 12, record.remarks);
   return record;
 }
 

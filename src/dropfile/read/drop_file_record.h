@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fizz {
 
@@ -40,6 +41,8 @@ struct CallerRecord {
 struct PortRecord {
   std::optional<bool> LocalMode;
   std::optional<std::uint8_t> ComPort;
+  // COM5 and up: a caller on a port the door has no line for.
+  std::optional<int> absentPort{};
 };
 
 // DOOR32.SYS lines 1 and 2: how the BBS hands the caller over.
@@ -51,6 +54,7 @@ enum class Door32CommType {
 struct Door32Line {
   std::int64_t commType = 0;
   std::int64_t handle = 0;
+  bool handleIsNumber = true;  // line 2 holds a number at all
 };
 
 enum class DropFileFormat {
@@ -102,6 +106,9 @@ struct DropFileRecord {
   CallerRecord caller;
   PortRecord port;
   std::optional<Door32Line> door32;  // DOOR32.SYS only
+  // Values the reader passed over, in words for the sysop ("line 19, the
+  // minutes left, ... is not a number"): the visit goes on without them.
+  std::vector<std::string> remarks;
   std::optional<BbsDevRecord> bbsdev;  // BBSDEV.DRP only
 };
 

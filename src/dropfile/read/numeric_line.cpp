@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace fizz {
 
@@ -68,12 +69,14 @@ std::string TrimRight(std::string_view s) {
 
 std::string TrimBlanks(std::string_view s) { return TrimLeft(TrimRight(s)); }
 
-std::int64_t ReadDropNumber(std::string_view line) {
+std::optional<std::int64_t> DropNumber(std::string_view line) {
   const std::optional<ParsedNumber> number = ParseNumber(TrimRight(line));
-  if (!number) return 0;
+  if (!number) return std::nullopt;
   const auto value = static_cast<std::int64_t>(number->capped);
   return number->negative ? -value : value;
 }
+
+std::int64_t ReadDropNumber(std::string_view line) { return DropNumber(line).value_or(0); }
 
 std::optional<std::int16_t> CappedMinutes(std::int64_t minutes) {
   if (minutes < 0) return std::nullopt;
@@ -82,6 +85,15 @@ std::optional<std::int16_t> CappedMinutes(std::int64_t minutes) {
 
 std::uint16_t CappedSecurity(std::int64_t level) {
   return static_cast<std::uint16_t>(std::clamp<std::int64_t>(level, 0, std::numeric_limits<std::uint16_t>::max()));
+}
+
+std::optional<std::int16_t> MinutesFromLine(std::string_view line, std::size_t line_number,
+                                            std::vector<std::string>& remarks) {
+  const std::optional<std::int64_t> minutes = DropNumber(line);
+  if (minutes) return CappedMinutes(*minutes);
+  remarks.push_back("line " + std::to_string(line_number) + ", the minutes left, \"" + std::string(line) +
+                    "\" is not a number: the door keeps its default of 5 minutes");
+  return std::nullopt;
 }
 
 }  // namespace fizz

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <cstddef>
 
 namespace fizz {
 
@@ -21,11 +23,18 @@ std::string TrimBlanks(std::string_view s);
 // too large for 64 bits stays at the largest one instead of wrapping, so the
 // caller's fields can be capped.
 std::int64_t ReadDropNumber(std::string_view line);
+// The same number, or nothing when the line is empty or not a number.
+std::optional<std::int64_t> DropNumber(std::string_view line);
 
 // Minutes left as the door keeps them: a value beyond what 16 bits hold is the
 // largest they hold; a negative count is no count at all (the door keeps the
 // minutes it had).
 std::optional<std::int16_t> CappedMinutes(std::int64_t minutes);
+// The minutes left a drop file's line gives: a line that is empty or not a
+// number ("45 min") is no count either, so the door keeps its five minutes
+// rather than end the visit at once; such a line is noted in remarks.
+std::optional<std::int16_t> MinutesFromLine(std::string_view line, std::size_t line_number,
+                                            std::vector<std::string>& remarks);
 // A security level within 0..65535.
 std::uint16_t CappedSecurity(std::int64_t level);
 

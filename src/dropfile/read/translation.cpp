@@ -80,9 +80,11 @@ bool TruthValue(std::string_view line) {
 }
 
 // CHAIN.TXT's own writer puts the seconds 8 wide with ".00" after them, so
-// the whole number before the point counts.
+// the whole number before the point counts. A line that is no number goes
+// on as it is, so the DOOR.SYS reader keeps the default minutes for it.
 std::string MinutesFromSeconds(std::string_view line) {
-  return std::to_string(ReadDropNumber(TrimBlanks(line.substr(0, line.find('.')))) / 60);
+  const std::optional<std::int64_t> seconds = DropNumber(TrimBlanks(line.substr(0, line.find('.'))));
+  return seconds ? std::to_string(*seconds / 60) : std::string(line);
 }
 
 std::string Converted(Conversion conversion, const std::string& line) {

@@ -106,10 +106,12 @@ bool LineIsThere(const LineSetting& setting) {
       return StandardStreamsUsable();
     case LineSetting::Kind::Descriptor:
       return DescriptorUsable(setting.fd);
-    case LineSetting::Kind::Tcp:
-      // A bridge's listener takes one connection, the visit's: only the
-      // address is looked at.
-      return TcpAddressKnown(setting.host, setting.service);
+    case LineSetting::Kind::Tcp: {
+      // Only a connection tells a listener from none; it is let go at once.
+      const int fd = ConnectTcp(setting.host, setting.service);
+      if (fd >= 0) close(fd);
+      return fd >= 0;
+    }
     case LineSetting::Kind::Device:
       return SerialDeviceThere(setting.path);
     case LineSetting::Kind::None:

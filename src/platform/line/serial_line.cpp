@@ -96,8 +96,12 @@ void MakeModemMode(int fd, std::uint32_t speed_bps) {
 }  // namespace
 
 bool SerialDeviceThere(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && access(path.c_str(), R_OK | W_OK) == 0;
+  // Opened as the visit opens it, but its settings left alone.
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool terminal = isatty(fd) != 0;
+  close(fd);
+  return terminal;
 }
 
 std::unique_ptr<Line> OpenSerialDevice(const std::string& path, std::uint32_t speed_bps) {

@@ -42,13 +42,6 @@ addrinfo* Resolve(const std::string& host, const std::string& service) {
 
 }  // namespace
 
-bool TcpAddressKnown(const std::string& host, const std::string& service) {
-  addrinfo* found = Resolve(host, service);
-  if (found == nullptr) return false;
-  freeaddrinfo(found);
-  return true;
-}
-
 int ConnectTcp(const std::string& host, const std::string& service) {
   addrinfo* found = Resolve(host, service);
   if (found == nullptr) return -1;

@@ -6,6 +6,5 @@ namespace fizz {
 
 // A connected TCP socket to a listener, or -1.
 int ConnectTcp(const std::string& host, const std::string& service);
-bool TcpAddressKnown(const std::string& host, const std::string& service);
 
 }  // namespace fizz

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -382,6 +383,39 @@ bool SearchExists(std::string_view dos_pattern) {
   const std::string dir = split == std::string_view::npos ? "." : HostPath(dos_pattern.substr(0, split + 1));
   const std::vector<std::string> entries = Entries(dir);
   return std::any_of(entries.begin(), entries.end(), [&](const std::string& entry) { return DosMatch(name, entry); });
+}
+
+bool IsDirectory(std::string_view dos_name) {
+  struct stat st {};
+  return stat(HostPath(dos_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+namespace {
+
+bool DirectoryWritable(const std::string& host_path) {
+  return access(DirectoryOf(host_path).c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+bool CanReplace(std::string_view dos_name) {
+  const std::string path = HostPath(dos_name);
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || access(path.c_str(), W_OK) != 0)) return false;
+  return DirectoryWritable(path);
+}
+
+bool CanAppend(std::string_view dos_name) {
+  const std::string path = HostPath(dos_name);
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode) && access(path.c_str(), W_OK) == 0;
+  return DirectoryWritable(path);
+}
+
+std::string AccessUser() {
+  const uid_t uid = getuid();
+  const passwd* entry = getpwuid(uid);
+  return entry != nullptr ? std::string(entry->pw_name) : "uid " + std::to_string(uid);
 }
 
 std::uint32_t FileSizeOf(std::string_view dos_name) {

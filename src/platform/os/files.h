@@ -30,6 +30,16 @@ std::string FullPath(std::string_view dos_name);
 // A directory search with every attribute allowed; '*' and '?' may appear in
 // the last component.
 bool SearchExists(std::string_view dos_pattern);
+bool IsDirectory(std::string_view dos_name);
+
+// Whether the user the door runs as may write as the door will (access()
+// with W_OK, nothing opened): replace the file whole (a new file beside it
+// renamed over it: its directory writable, and an old file not read-only),
+// or append to it (an old file writable, else its directory).
+bool CanReplace(std::string_view dos_name);
+bool CanAppend(std::string_view dos_name);
+// The user whose rights those are, by name (or number).
+std::string AccessUser();
 // Size of an ordinary file, 0 when there is none.
 std::uint32_t FileSizeOf(std::string_view dos_name);
 

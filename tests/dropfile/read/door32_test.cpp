@@ -16,7 +16,7 @@ using testing::LinesOf;
 // Comm type, handle, speed, BBS, record, real name, alias, security, time
 // left, emulation, node; "-" empties a line.
 std::vector<std::string> Door32With(std::size_t line, std::string text) {
-  std::vector<std::string> lines = {"2", "5", "38400", "Fizz Point BBS", "1", "Jane Doe", "jd", "30", "45", "1", "2"};
+  std::vector<std::string> lines = {"2", "5", "38400", "Fizz Point BBS", "1", "Jane Real", "Jane Doe", "30", "45", "1", "2"};
   lines[line - 1] = text == "-" ? "" : std::move(text);
   return lines;
 }
@@ -40,7 +40,9 @@ TEST(Door32RecordTest, LinesYieldTheCallerAndTheLine) {
       {"telnet", Door32With(1, "2"), jane},
       {"serial", Door32With(1, "1"), {"Jane Doe", 45, 1, "2", 1, 5}},
       {"no handle", Door32With(2, "-1"), {"Jane Doe", 45, 1, "2", 2, -1}},
-      {"alias when no real name", Door32With(6, "-"), {"Jd", 45, 1, "2", 2, 5}},
+      {"the real name when no alias", Door32With(7, "-"), {"Jane Real", 45, 1, "2", 2, 5}},
+      {"minutes that are no number keep the default", Door32With(9, "45 min"), {"Jane Doe", std::nullopt, 1, "2", 2, 5}},
+      {"no minutes keep the default", Door32With(9, "-"), {"Jane Doe", std::nullopt, 1, "2", 2, 5}},
       {"time left in seconds", Door32With(9, "2700"), jane},
       {"a whole day in minutes", Door32With(9, "1440"), {"Jane Doe", 1440, 1, "2", 2, 5}},
       {"time left capped", Door32With(9, "99999999"), {"Jane Doe", 32767, 1, "2", 2, 5}},

@@ -68,7 +68,7 @@ TEST(DoorSysRecordTest, LinesYieldTheCallerAndThePortInEitherLayout) {
        }(), jane},
       {"name cut to 35", JaneWith(10, name36),
        {"Abcdefghij Klmnopqrst Uvwxyzabcd Ef", "Springfield", "2400 BAUD,N,8,1", 45, 1, 30, false, 1}},
-      {"short file reads empty lines", LinesWith(3, {{1, "COM3:"}}), {"", "", " BAUD,N,8,1", 0, 0, 0, false, 2}},
+      {"short file reads empty lines", LinesWith(3, {{1, "COM3:"}}), {"", "", " BAUD,N,8,1", std::nullopt, 0, 0, false, 2}},
       {"RemoteAccess", LinesWith(6, {{1, "JOHN SMITH-JONES"}, {2, "2"}, {3, "9600"}, {4, "30"}, {5, "GR"}}),
        {"John Smith-Jones", "Unknown", "9600 BAUD,N,8,1", 30, 1, 0, false, 2}},
       {"RemoteAccess port 0 is local", LinesWith(6, {{1, "ANN"}, {2, "0"}, {3, "0"}, {4, "10"}, {5, "G"}}),
@@ -110,6 +110,7 @@ TEST(PortFromLineTest, FirstPortOfTheSearchOrderDecides) {
     const char* line;
     std::optional<bool> local;
     std::optional<int> com_port;
+    std::optional<int> absent_port = std::nullopt;
   } cases[] = {
       {"COM0:", true, std::nullopt},  // local; the port is left as it was
       {"COM1:", false, 0},
@@ -117,11 +118,14 @@ TEST(PortFromLineTest, FirstPortOfTheSearchOrderDecides) {
       {"COM3:", false, 2},
       {"COM4:", false, 3},
       {"port COM3: fast", false, 2},
-      {"COM2:COM1:", false, 0},
-      {"COM3:COM0:", true, std::nullopt},
+      {"COM2:COM1:", false, 1},  // the first port named decides
+      {"COM3:COM0:", false, 2},
       {"COM1", false, 0},  // some writers leave the colon off
       {"COM0", true, std::nullopt},
-      {"COM5:", std::nullopt, std::nullopt},
+      {"COM5:", std::nullopt, std::nullopt, 5},  // a port the door has no line for
+      {"COM10:", std::nullopt, std::nullopt, 10},  // not COM1
+      {"COM19", std::nullopt, std::nullopt, 19},
+      {"COMX COM2:", false, 1},
       {"com1:", std::nullopt, std::nullopt},
       {"", std::nullopt, std::nullopt},
   };
@@ -129,6 +133,7 @@ TEST(PortFromLineTest, FirstPortOfTheSearchOrderDecides) {
     const PortRecord port = PortFromLine(c.line);
     EXPECT_EQ(port.LocalMode, c.local) << c.line;
     EXPECT_EQ(port.ComPort, c.com_port) << c.line;
+    EXPECT_EQ(port.absentPort, c.absent_port) << c.line;
   }
 }
 

@@ -64,7 +64,7 @@ TEST(TranslationRecordTest, EachFormatsLinesConvertToTheDoorSysValues) {
 
 TEST(TranslationRecordTest, ChainTxtSecondsAreReadWhole) {
   const std::map<std::string, std::string> minutes = {
-      {"    2700.00", "45"}, {"3600.5", "60"}, {"  59", "0"}, {"", "0"}, {"junk", "0"}, {"99999999.00", "1666666"}};
+      {"    2700.00", "45"}, {"3600.5", "60"}, {"  59", "0"}, {"", ""}, {"junk", "junk"}, {"99999999.00", "1666666"}};
   for (const auto& [seconds, expected] : minutes) {
     const TranslationValues work =
         TranslationRecord(DropFileType::ChainTxt, LinesOf(LinesWith(23, {{16, seconds}}), 23));
