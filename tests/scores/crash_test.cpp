@@ -10,8 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -65,17 +63,6 @@ std::vector<std::string> Temporaries(const ScratchDir& dir) {
   return names;
 }
 
-// A temporary is named ".NAME.PID.N"; a killed node's number that another
-// process has taken since makes its temporary look in use, to the door as
-// to anyone, and on a busy machine that happens.
-bool OwnerNumberInUse(const std::string& name) {
-  const std::size_t last = name.rfind('.');
-  const std::size_t before = last == std::string::npos || last == 0 ? std::string::npos : name.rfind('.', last - 1);
-  if (before == std::string::npos) return false;
-  const pid_t owner = std::atoi(name.substr(before + 1, last - before - 1).c_str());
-  return owner > 0 && !(kill(owner, 0) != 0 && errno == ESRCH);
-}
-
 TEST(CrashTest, SavesKilledAtRandomPointsLeaveAWholeTableAFreeLockAndNoPileOfTemporaries) {
   constexpr int kTrials = 300;
   constexpr int kNodes = 4;
@@ -120,9 +107,7 @@ TEST(CrashTest, SavesKilledAtRandomPointsLeaveAWholeTableAFreeLockAndNoPileOfTem
   PublishBulletins(f.door, f.out, table, kBulletins);
   SaveHighScores(f.out, table);
   EXPECT_EQ(f.dir.Read("BULL.TXT"), BulletinText(table, BulletinStyle::Plain));
-  std::vector<std::string> left = Temporaries(f.dir);
-  std::erase_if(left, OwnerNumberInUse);
-  EXPECT_EQ(left, std::vector<std::string>{});
+  EXPECT_EQ(Temporaries(f.dir), std::vector<std::string>{});
 }
 
 }  // namespace
