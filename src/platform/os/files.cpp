@@ -620,11 +620,13 @@ int Replace(std::string_view dos_name, std::string_view content, bool shared) {
   if (had_old && S_ISDIR(old.st_mode)) return kAccessDenied;
   // Creating a file over a read-only one is refused, as it always was.
   if (had_old && access(target.c_str(), W_OK) != 0) return kAccessDenied;
+  // Before the comparison, so a save that finds nothing to change still
+  // clears what killed saves of the file left behind.
+  RemoveStaleTemporaries(target);
   // A file that already holds this content (a bulletin of an unchanged table)
   // is left as it is: there is nothing to replace and nothing to sync.
   if (had_old && Holds(target, old, content)) return 0;
 
-  RemoveStaleTemporaries(target);
   std::string temporary;
   const int fd = CreateTemporary(target, temporary);
   if (fd < 0) return DosErrorCode(errno, temporary);
