@@ -3,7 +3,7 @@
 // platform, door kit, common (what the game-side subsystems share), then drop
 // files, exits and scores side by side, then the league, then the game, then
 // this file.
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,7 +98,7 @@ int Check(const fizz::CommandLine& command) {
   }
   const fizz::CheckReport report = fizz::CheckSetUp(door, command);
   fizz::WriteAllBytes(1, report.text);
-  for (const std::string& problem : report.problems) std::cerr << "fizzwell --check: " << problem << "\n";
+  for (const std::string& problem : report.problems) std::fprintf(stderr, "fizzwell --check: %s\n", problem.c_str());
   return report.exit_code;
 }
 
@@ -108,10 +108,16 @@ int Watch(const fizz::CommandLine& command, const char* program) {
   std::optional<std::string> node = command.node;
   if (!node) node = fizz::ConfigNode(*command.watch);
   if (!node) {
-    std::cerr << program << ": cannot read the configuration file " << *command.watch << "\n";
+    std::fprintf(stderr, "%s: cannot read the configuration file %s\n", program, command.watch->c_str());
     return 1;
   }
   return fizz::WatchNode(*command.watch, *node);
+}
+
+// The line that says what is wrong with the command line, and the usage. The
+// C streams, not iostreams: a start then sets up no iostream or locale.
+void UsageError(const char* program, const std::string& error) {
+  std::fprintf(stderr, "%s: %s\n%s", program, error.c_str(), fizz::CommandLineHelp(program).c_str());
 }
 
 }  // namespace
@@ -119,12 +125,12 @@ int Watch(const fizz::CommandLine& command, const char* program) {
 int main(int argc, char** argv) {
   fizz::CommandLine command = fizz::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
   if (command.help) {
-    std::cout << fizz::CommandLineHelp(argv[0]);
+    std::fputs(fizz::CommandLineHelp(argv[0]).c_str(), stdout);
     return 0;
   }
   if (command.who || command.watch) {
     if (command.error) {
-      std::cerr << argv[0] << ": " << *command.error << "\n" << fizz::CommandLineHelp(argv[0]);
+      UsageError(argv[0], *command.error);
       return 2;
     }
     return command.who ? fizz::ListVisits(*command.who) : Watch(command, argv[0]);
@@ -134,7 +140,7 @@ int main(int argc, char** argv) {
   if (command.error) {
     // A visit with a command line it cannot trust ends as one without a
     // configuration file: exit 10, with its record.
-    std::cerr << argv[0] << ": " << *command.error << "\n" << fizz::CommandLineHelp(argv[0]);
+    UsageError(argv[0], *command.error);
     command.arguments.resize(1);
   }
   if (command.leagueKey) {

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <vector>
 
@@ -34,11 +35,15 @@ void PollWaiter::WaitForInput(int timeout_ms) {
   if (fossil_.BeforeWait()) return;
   std::vector<WaitHandle> handles;
   console_.AddWaitHandles(handles);
+  const std::size_t console_handles = handles.size();
   handles.push_back({fossil_.WaitHandle(), false});
   handles.push_back({signals_.WakeHandle(), false});
   std::vector<pollfd> watched;
-  for (const WaitHandle& handle : handles) {
-    if (handle.fd >= 0) watched.push_back(pollfd{handle.fd, static_cast<short>(handle.output ? POLLOUT : POLLIN), 0});
+  std::size_t console_watched = 0;  // the console's descriptors come first
+  for (std::size_t i = 0; i < handles.size(); ++i) {
+    if (handles[i].fd < 0) continue;
+    watched.push_back(pollfd{handles[i].fd, static_cast<short>(handles[i].output ? POLLOUT : POLLIN), 0});
+    if (i < console_handles) console_watched = watched.size();
   }
   const auto count = static_cast<nfds_t>(watched.size());
   if (count == 0) {
@@ -46,7 +51,11 @@ void PollWaiter::WaitForInput(int timeout_ms) {
     return;
   }
   if (poll(watched.data(), count, timeout_ms) <= 0) return;  // timed out, or a signal (EINTR)
-  console_.ServeWatchers();
+  // A key on the caller's line leaves the console and its watchers as they
+  // were: asking them again (a watch socket's accept) would only cost a call.
+  const auto console_woke = std::any_of(watched.begin(), watched.begin() + static_cast<std::ptrdiff_t>(console_watched),
+                                        [](const pollfd& entry) { return entry.revents != 0; });
+  if (console_woke) console_.ServeWatchers();
   const int wake_fd = signals_.WakeHandle();
   for (nfds_t i = 0; i < count; ++i) {
     if (watched[i].fd == wake_fd && (watched[i].revents & POLLIN)) DrainWakePipe(wake_fd);

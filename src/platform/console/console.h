@@ -57,8 +57,8 @@ class ConsoleWatch {
   virtual void Show(const ScreenMemory& screen, int row, int column) = 0;
   virtual void Beep() = 0;
   // Takes in whatever arrived: new watchers, their messages and keys, the
-  // end of one. Run after a wait woke, so a visit that never waits (a paste
-  // being read) pays nothing for it.
+  // end of one. Run after a wait woke on one of the console's descriptors,
+  // so a visit that never waits (a paste being read) pays nothing for it.
   virtual void Serve() = 0;
   virtual bool KeyPressed() = 0;
   virtual std::uint8_t ReadKey() = 0;  // only after KeyPressed answered true
