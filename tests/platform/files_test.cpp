@@ -467,8 +467,12 @@ pid_t GonePid() {
   return child;
 }
 
-TEST(ReplaceFile, RemovesTheTemporariesOfProcessesThatNoLongerExist) {
+// Also when the file already holds the content and is not rewritten.
+class ReplaceFileStale : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ReplaceFileStale, RemovesTheTemporariesOfProcessesThatNoLongerExist) {
   ScratchDir scratch;
+  if (GetParam()) scratch.Write("!FIZZ10.DAT", "new");
   const std::string gone = std::to_string(GonePid());
   const std::string alive = std::to_string(getppid());
   const std::vector<std::string> kept = {
@@ -488,6 +492,8 @@ TEST(ReplaceFile, RemovesTheTemporariesOfProcessesThatNoLongerExist) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(NamesIn(scratch.path()), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(NewOrUnchanged, ReplaceFileStale, ::testing::Bool());
 
 // ---- the lock --------------------------------------------------------------
 

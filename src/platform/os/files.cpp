@@ -620,8 +620,8 @@ int Replace(std::string_view dos_name, std::string_view content, bool shared) {
   if (had_old && S_ISDIR(old.st_mode)) return kAccessDenied;
   // Creating a file over a read-only one is refused, as it always was.
   if (had_old && access(target.c_str(), W_OK) != 0) return kAccessDenied;
-  // Before the check below: what a killed save left goes even when nothing
-  // is saved now.
+  // Before the comparison, so a save that finds nothing to change still
+  // clears what killed saves of the file left behind.
   RemoveStaleTemporaries(target);
   // A file that already holds this content (a bulletin of an unchanged table)
   // is left as it is: there is nothing to replace and nothing to sync.
