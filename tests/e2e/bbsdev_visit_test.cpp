@@ -16,6 +16,7 @@
 #include "e2e/child_process.h"
 #include "e2e/terminal.h"
 #include "e2e/visit.h"
+#include "support/scratch_dir.h"
 
 namespace fizz::testing {
 namespace {
@@ -55,11 +56,19 @@ struct InheritedSocket {
   int caller_end = -1;
 };
 
-TEST(BbsDevVisitTest, AStdioFilePlaysToTheMenuAndBackWithTheBoardsNameInTheFarewell) {
+// No console shows the status bar beside a caller on the standard streams;
+// a sysop watching the node (the file's node 3) sees the alias on it.
+TEST(BbsDevVisitTest, AStdioFilePlaysToTheMenuAndBackWithTheAliasOnTheStatusBar) {
   GameDir game;
   WriteNodeConfig(game);
   Visit visit(game, {"node2.cfg"}, BbsDevSetting(game, BbsDev("stdio", "")), AnsiInterpreter::Profile::BbsTerminal);
   ASSERT_TRUE(visit.ToTheMenu()) << visit.Screen();
+  {
+    ScratchDir sysop;
+    Terminal watcher(sysop.path(), "exec " + std::string(FIZZWELL_BINARY) + " --watch " +
+                                       (game.dir.path() / "node2.cfg").string() + " --node 3");
+    EXPECT_TRUE(watcher.WaitFor(24, " Zoë ")) << watcher.Screen()[23];
+  }
   visit.Keys("4");
   // Its standard input is the caller's line: closed before the end, the caller would be gone.
   ASSERT_TRUE(visit.WaitFor("Now Returning to Fizz Point")) << visit.Screen();
