@@ -30,9 +30,10 @@ std::string CharsetNote(const BbsDevRecord& r) {
   return std::string("Bbsdev.Drp character set: ") + (r.charset == DropFileCharset::Utf8 ? "utf8" : "cp437");
 }
 
-void ReadFound(DropFileReading& reading, std::int64_t now_utc_ms) {
+// Reads the file at host_path, found for reading.path, the name messages show.
+void ReadFound(DropFileReading& reading, const std::string& host_path, std::int64_t now_utc_ms) {
   std::string text;
-  if (const int error = files::ReadWholeFile(reading.path, text); error != 0) {
+  if (const int error = files::ReadWholeFile(host_path, text); error != 0) {
     reading.log.end = RunTimeErrorHere(error);
     return;
   }
@@ -61,20 +62,23 @@ std::optional<std::string> BbsDevPathSetting(const Environment& environment) {
 DropFileReading ReadBbsDev(std::string_view path, std::int64_t now_utc_ms) {
   DropFileReading reading;
   reading.log.notes.push_back("Looking for " + std::string(path) + " (" + std::string(kBbsDevVariable) + ")");
-  if (!files::SearchExists(path)) {
+  const files::Found found = files::Find(path);
+  if (!found.exists) {
     reading.log.notes.push_back("Could not find " + std::string(path));
     reading.log.end = ExitRequest{exit_reason::kDoorSysNotFound};
     return reading;
   }
   reading.path = path;
-  ReadFound(reading, now_utc_ms);
+  ReadFound(reading, found.path, now_utc_ms);
   return reading;
 }
 
 DropFileReading ReadBbsDevIn(std::string_view dir, std::int64_t now_utc_ms) {
   DropFileReading reading;
-  reading.path = FindDoorSysFile(dir, "bbsdev.drp", reading.log);
-  if (!reading.log.end) ReadFound(reading, now_utc_ms);
+  const std::optional<DropFileName> file = FindDoorSysFile(dir, "bbsdev.drp", reading.log);
+  if (!file) return reading;
+  reading.path = file->name;
+  ReadFound(reading, file->path, now_utc_ms);
   return reading;
 }
 

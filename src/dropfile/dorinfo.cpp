@@ -11,20 +11,21 @@ namespace fizz {
 namespace {
 
 // The file to read: the one the configuration names when it is there (one per
-// node on a multi-node BBS), else DORINFO1.DEF. Empty when neither is.
-std::string FindDorinfo(const std::string& prefix, std::string_view type_name, ReadingLog& log) {
+// node on a multi-node BBS), else DORINFO1.DEF. Nothing when neither is.
+std::optional<DropFileName> FindDorinfo(const std::string& prefix, std::string_view type_name, ReadingLog& log) {
   const std::string told = prefix + DorinfoFileName(type_name);
   const std::string fallback = prefix + std::string(kDorinfoFallback);
   log.notes.push_back("Searching For " + told);
-  if (told == fallback || files::SearchExists(told)) {
-    return FoundDropFile(told, exit_reason::kDorinfoNotFound, log) ? told : "";
-  }
+  const files::Found found_told = files::Find(told);
+  if (told == fallback || found_told.exists) return FoundDropFile(told, found_told, exit_reason::kDorinfoNotFound, log);
   log.notes.push_back("Could not find " + told);
   log.notes.push_back("Searching For " + fallback);
-  if (FoundDropFile(fallback, exit_reason::kDorinfoNotFound, log)) return fallback;
+  const files::Found found_fallback = files::Find(fallback);
+  std::optional<DropFileName> file = FoundDropFile(fallback, found_fallback, exit_reason::kDorinfoNotFound, log);
+  if (file) return file;
   auto* end = std::get_if<ExitRequest>(&*log.end);
-  if (end != nullptr && !files::SearchExists(fallback)) end->detail = NotFoundDetail(told + ", nor " + fallback);
-  return "";
+  if (end != nullptr && !found_fallback.exists) end->detail = NotFoundDetail(told + ", nor " + fallback);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -39,11 +40,12 @@ DropFileReading ReadDorinfo(std::string_view dir, std::string_view type_name) {
     if (reading.log.end) return reading;
     prefix = check.dir;
   }
-  reading.path = FindDorinfo(prefix, type_name, reading.log);
-  if (reading.log.end) return reading;
+  const std::optional<DropFileName> file = FindDorinfo(prefix, type_name, reading.log);
+  if (!file) return reading;
+  reading.path = file->name;
   reading.log.notes.push_back("Reading Dorinfo");
   const std::optional<DropLines> lines =
-      ReadTrimmedDropLines(reading.path, kDorinfoLines, exit_reason::kDorinfoNotFound, reading.log);
+      ReadTrimmedDropLines(*file, kDorinfoLines, exit_reason::kDorinfoNotFound, reading.log);
   if (!lines) return reading;
   reading.record = DorinfoRecord(*lines);
   EndOnAbsentPort(4, *lines, reading);

@@ -15,11 +15,12 @@ std::string DoorSysLayoutNote(const DropFileRecord& record) {
 
 std::optional<DropLines> ReadDoorSysFile(std::string_view dir, std::string_view file_name, std::size_t wanted,
                                          bool trimmed, DropFileReading& reading) {
-  reading.path = FindDoorSysFile(dir, file_name, reading.log);
-  if (reading.log.end) return std::nullopt;
+  const std::optional<DropFileName> file = FindDoorSysFile(dir, file_name, reading.log);
+  if (!file) return std::nullopt;
+  reading.path = file->name;
   const std::int16_t empty = exit_reason::kDoorSysNotFound;
-  return trimmed ? ReadTrimmedDropLines(reading.path, wanted, empty, reading.log)
-                 : ReadDropLines(reading.path, wanted, empty, reading.log);
+  return trimmed ? ReadTrimmedDropLines(*file, wanted, empty, reading.log)
+                 : ReadDropLines(*file, wanted, empty, reading.log);
 }
 
 void EndOnAbsentPort(std::size_t line_number, const DropLines& lines, DropFileReading& reading) {

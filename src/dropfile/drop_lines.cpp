@@ -26,24 +26,30 @@ bool Blank(const DropLines& lines) {
 
 std::string NotFoundDetail(std::string_view path) { return "File not found: " + std::string(path); }
 
-bool FoundDropFile(const std::string& name, std::int16_t missing_reason, ReadingLog& log) {
-  if (!files::SearchExists(name)) {
-    log.notes.push_back("Could not find " + name);
-    log.end = ExitRequest{missing_reason, NotFoundDetail(name)};
-    return false;
-  }
-  if (files::IsDirectory(name)) {
-    log.notes.push_back(name + " is a directory");
-    log.end = ExitRequest{missing_reason, name + " is a directory, not a drop file"};
-    return false;
-  }
-  return true;
+std::optional<DropFileName> FoundDropFile(const std::string& name, std::int16_t missing_reason, ReadingLog& log) {
+  return FoundDropFile(name, files::Find(name), missing_reason, log);
 }
 
-std::optional<DropLines> ReadDropLines(std::string_view name, std::size_t wanted, std::int16_t empty_reason,
+std::optional<DropFileName> FoundDropFile(const std::string& name, const files::Found& found,
+                                          std::int16_t missing_reason, ReadingLog& log) {
+  if (!found.exists) {
+    log.notes.push_back("Could not find " + name);
+    log.end = ExitRequest{missing_reason, NotFoundDetail(name)};
+    return std::nullopt;
+  }
+  if (found.directory) {
+    log.notes.push_back(name + " is a directory");
+    log.end = ExitRequest{missing_reason, name + " is a directory, not a drop file"};
+    return std::nullopt;
+  }
+  return DropFileName{name, found.path};
+}
+
+std::optional<DropLines> ReadDropLines(const DropFileName& file, std::size_t wanted, std::int16_t empty_reason,
                                        ReadingLog& log) {
+  const std::string& name = file.name;
   files::TextReader reader;
-  if (const int error = reader.Open(name, files::LineEnds::Any); error != 0) {
+  if (const int error = reader.Open(file.path, files::LineEnds::Any); error != 0) {
     log.end = DropFileError(error, name);
     return std::nullopt;
   }
@@ -61,16 +67,16 @@ std::optional<DropLines> ReadDropLines(std::string_view name, std::size_t wanted
   // An empty file is a BBS that wrote nothing, not a caller with no name and
   // no time.
   if (Blank(lines)) {
-    log.notes.push_back(std::string(name) + " is empty");
-    log.end = ExitRequest{empty_reason, std::string(name) + " is empty: the BBS wrote nothing into it"};
+    log.notes.push_back(name + " is empty");
+    log.end = ExitRequest{empty_reason, name + " is empty: the BBS wrote nothing into it"};
     return std::nullopt;
   }
   return lines;
 }
 
-std::optional<DropLines> ReadTrimmedDropLines(std::string_view name, std::size_t wanted, std::int16_t empty_reason,
-                                              ReadingLog& log) {
-  std::optional<DropLines> lines = ReadDropLines(name, wanted, empty_reason, log);
+std::optional<DropLines> ReadTrimmedDropLines(const DropFileName& file, std::size_t wanted,
+                                              std::int16_t empty_reason, ReadingLog& log) {
+  std::optional<DropLines> lines = ReadDropLines(file, wanted, empty_reason, log);
   if (lines) {
     for (std::string& line : lines->line) line = TrimBlanks(line);
   }
@@ -84,16 +90,16 @@ std::string InDirectory(std::string_view dir, std::string_view name) {
   return std::string(dir) + PathSeparatorOf(dir) + std::string(name);
 }
 
-std::string FindDoorSysFile(std::string_view dir, std::string_view file_name, ReadingLog& log) {
+std::optional<DropFileName> FindDoorSysFile(std::string_view dir, std::string_view file_name, ReadingLog& log) {
   std::string name(file_name);
   if (!dir.empty()) {
     const DirCheck check = CheckDirectory(dir);
     log.end = EndOf(check);
-    if (log.end) return "";
+    if (log.end) return std::nullopt;
     name = check.dir + name;
     log.notes.push_back("Looking for " + name);
   }
-  return FoundDropFile(name, exit_reason::kDoorSysNotFound, log) ? name : "";
+  return FoundDropFile(name, exit_reason::kDoorSysNotFound, log);
 }
 
 }  // namespace fizz

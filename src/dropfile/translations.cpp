@@ -8,16 +8,18 @@ namespace fizz {
 TranslationValues ReadTranslation(DropFileType type, std::string_view path, ReadingLog& log) {
   const std::string name(path);
   log.notes.push_back("Looking for " + name);
-  if (!files::SearchExists(name)) {
+  const files::Found found = files::Find(name);
+  if (!found.exists) {
     log.notes.push_back("Could not find " + name);
     RunTimeError error = RunTimeErrorHere(files::kFileNotFound);
     error.detail = NotFoundDetail(name);
     log.end = error;
     return {};
   }
-  if (!FoundDropFile(name, exit_reason::kDoorSysNotFound, log)) return {};
+  const std::optional<DropFileName> file = FoundDropFile(name, found, exit_reason::kDoorSysNotFound, log);
+  if (!file) return {};
   const std::optional<DropLines> source =
-      ReadTrimmedDropLines(path, TranslationSourceLines(type), exit_reason::kDoorSysNotFound, log);
+      ReadTrimmedDropLines(*file, TranslationSourceLines(type), exit_reason::kDoorSysNotFound, log);
   if (!source) return {};
   log.notes.push_back("Translating " + std::string(TranslationSourceName(type)) + " into a Door.Sys");
   return TranslationRecord(type, *source);

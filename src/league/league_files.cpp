@@ -251,10 +251,12 @@ std::vector<std::string> WaitingPackets(const LeagueConfig& config) {
 
 LeagueSetUp ReadLeagueSetUp(std::string_view path) {
   LeagueSetUp setup;
-  if (!files::SearchExists(path)) return setup;
+  // Looked up once: the read opens what the look-up found.
+  const files::Found found = files::Find(path);
+  if (!found.exists) return setup;
   setup.present = true;
   std::string text;
-  const int error = files::ReadWholeFile(path, text);
+  const int error = files::ReadWholeFile(found.path, text);
   if (error != 0) {
     setup.problem = ErrorNote(std::string(path) + " cannot be read", error);
     return setup;

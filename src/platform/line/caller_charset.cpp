@@ -129,6 +129,7 @@ class CallerCharsetLine final : public Line {
 
   int ReceiveHandle() const override { return line_->ReceiveHandle(); }
   int SendHandle() const override { return line_->SendHandle(); }
+  bool ReceivesOnSocket() const override { return line_->ReceivesOnSocket(); }
   void HangUp() override { line_->HangUp(); }
 
  private:
@@ -165,7 +166,7 @@ CharsetSetting CharsetSettingFor(const Environment& environment, int port) {
 std::unique_ptr<Line> InCallerCharset(std::unique_ptr<Line> line, CharsetSetting setting) {
   if (!line) return line;
   if (setting == CharsetSetting::Default) {
-    setting = IsSocket(line->ReceiveHandle()) ? CharsetSetting::Auto : CharsetSetting::Cp437;
+    setting = line->ReceivesOnSocket() ? CharsetSetting::Auto : CharsetSetting::Cp437;
   }
   if (setting == CharsetSetting::Auto && ClientNamesCp437Terminal(*line)) setting = CharsetSetting::Cp437;
   switch (setting) {

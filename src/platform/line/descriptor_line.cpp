@@ -39,6 +39,8 @@ bool IsSocket(int fd) {
   return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+bool Line::ReceivesOnSocket() const { return IsSocket(ReceiveHandle()); }
+
 namespace {
 
 // The caller on a pair of inherited descriptors: the standard streams, or one
@@ -50,7 +52,8 @@ class DescriptorLine final : public Line {
         read_fd_(read_fd),
         write_fd_(write_fd),
         ownership_(ownership),
-        socket_(IsSocket(write_fd)) {}
+        socket_(IsSocket(write_fd)),
+        receives_on_socket_(read_fd == write_fd ? socket_ : IsSocket(read_fd)) {}
   ~DescriptorLine() override {
     if (released_) return;  // the hang-up gave everything back and closed what it had to
     Release();
@@ -84,6 +87,7 @@ class DescriptorLine final : public Line {
 
   int ReceiveHandle() const override { return released_ ? -1 : read_fd_; }
   int SendHandle() const override { return released_ ? -1 : write_fd_; }
+  bool ReceivesOnSocket() const override { return !released_ && receives_on_socket_; }
 
   void HangUp() override {
     if (released_) return;
@@ -116,7 +120,8 @@ class DescriptorLine final : public Line {
   int read_fd_ = -1;
   int write_fd_ = -1;
   Ownership ownership_ = Ownership::Inherited;
-  bool socket_ = false;
+  bool socket_ = false;  // the send side is: send() with MSG_NOSIGNAL
+  bool receives_on_socket_ = false;
   bool released_ = false;
 };
 

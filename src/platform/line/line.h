@@ -37,6 +37,9 @@ class Line {
   virtual void RaiseDtr() {}
   // What the caller's telnet client has said of its terminal, when it has.
   virtual std::optional<std::string> TerminalType() const { return std::nullopt; }
+  // Whether the caller's bytes arrive on a socket; a line that has looked at
+  // its descriptor already says so without asking the system again.
+  virtual bool ReceivesOnSocket() const;
 };
 
 }  // namespace fizz

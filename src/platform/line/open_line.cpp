@@ -83,8 +83,9 @@ std::unique_ptr<Line> OpenRaw(const LineSetting& setting) {
 }
 
 // An inherited socket is the caller's own telnet connection; a tcp: bridge
-// has spoken telnet with the caller already and carries clean bytes.
-bool SpeaksTelnet(const LineSetting& setting) {
+// has spoken telnet with the caller already and carries clean bytes. The
+// line opened on the inherited descriptors has looked at them already.
+bool SpeaksTelnet(const LineSetting& setting, const Line& line) {
   switch (setting.telnet) {
     case LineSetting::Telnet::On:
       return true;
@@ -93,9 +94,8 @@ bool SpeaksTelnet(const LineSetting& setting) {
     case LineSetting::Telnet::Default:
       break;
   }
-  if (setting.kind == LineSetting::Kind::StandardStreams) return IsSocket(STDIN_FILENO);
-  if (setting.kind == LineSetting::Kind::Descriptor) return IsSocket(setting.fd);
-  return false;
+  return (setting.kind == LineSetting::Kind::StandardStreams || setting.kind == LineSetting::Kind::Descriptor) &&
+         line.ReceivesOnSocket();
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ bool LineIsThere(const LineSetting& setting) {
 std::unique_ptr<Line> OpenLine(const LineSetting& setting) {
   IgnoreSigpipe();
   std::unique_ptr<Line> line = OpenRaw(setting);
-  if (line && SpeaksTelnet(setting)) return MakeTelnetLine(std::move(line));
+  if (line && SpeaksTelnet(setting, *line)) return MakeTelnetLine(std::move(line));
   return line;
 }
 

@@ -57,6 +57,7 @@ class TelnetLine final : public Line {
 
   int ReceiveHandle() const override { return raw_->ReceiveHandle(); }
   int SendHandle() const override { return raw_->SendHandle(); }
+  bool ReceivesOnSocket() const override { return raw_->ReceivesOnSocket(); }
   void HangUp() override { raw_->HangUp(); }
   std::optional<std::string> TerminalType() const override { return codec_.TerminalType(); }
 

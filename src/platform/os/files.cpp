@@ -182,12 +182,18 @@ bool GroupWritable(const std::string& dir) {
 // directory cannot send the door's writes elsewhere (nor a FIFO hang it). A
 // file made here is group-writable when its directory is, so the nodes'
 // users, sharing a group, can all open it. 0 and the descriptor, or a DOS
-// error code.
+// error code. The file is opened as it is first, as it nearly always is
+// there; only a missing one is made, with O_EXCL so that the node that made
+// it knows, and a node that lost that race to another opens the winner's.
 int OpenShared(const std::string& path, int access, int& fd) {
   constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  fd = open(path.c_str(), access | kFlags | O_CREAT | O_EXCL, kNewFileMode);
-  const bool made = fd >= 0;
-  if (!made && errno == EEXIST) fd = open(path.c_str(), access | kFlags);
+  fd = open(path.c_str(), access | kFlags);
+  bool made = false;
+  if (fd < 0 && errno == ENOENT) {
+    fd = open(path.c_str(), access | kFlags | O_CREAT | O_EXCL, kNewFileMode);
+    made = fd >= 0;
+    if (!made && errno == EEXIST) fd = open(path.c_str(), access | kFlags);
+  }
   if (fd < 0) return DosErrorCode(errno, path);
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -307,12 +313,17 @@ std::optional<double> ParseReal(std::string_view token) {
 
 // ---- names and directories ----------------------------------------------
 
-std::string HostPath(std::string_view dos_name) {
+namespace {
+
+// HostPath, told of a path that lstat has just found missing: the component
+// that reaches that very path goes straight to the directory scan, with no
+// second probe of it.
+std::string HostPathAfterMiss(std::string_view dos_name, std::string_view missed) {
   std::string path = (!dos_name.empty() && IsSeparator(dos_name.front())) ? "/" : "";
   bool resolving = true;  // once a component is missing, the rest cannot exist
   for (const std::string_view part : Components(dos_name)) {
     std::string candidate = Join(path, part);
-    if (resolving && part != "." && part != ".." && !Exists(candidate)) {
+    if (resolving && part != "." && part != ".." && (candidate == missed || !Exists(candidate))) {
       if (const std::optional<std::string> match = MatchIgnoringCase(path, part)) {
         candidate = Join(path, *match);
       } else {
@@ -325,6 +336,10 @@ std::string HostPath(std::string_view dos_name) {
   return path;
 }
 
+}  // namespace
+
+std::string HostPath(std::string_view dos_name) { return HostPathAfterMiss(dos_name, {}); }
+
 namespace {
 
 // The name as the program gave it, when it needs no translating, is tried
@@ -335,6 +350,9 @@ bool LiteralFirst(std::string_view dos_name) {
   return !dos_name.empty() && dos_name.find('\\') == std::string_view::npos;
 }
 
+// A miss of the name as given was an open or a stat, which follow a link, so
+// HostPath probes that name again with lstat: a link there that leads nowhere
+// is the file the name means, never a scan's match in another case.
 int OpenByDosName(std::string_view dos_name, int flags, std::string& path) {
   if (LiteralFirst(dos_name)) {
     path = std::string(dos_name);
@@ -346,12 +364,43 @@ int OpenByDosName(std::string_view dos_name, int flags, std::string& path) {
 }
 
 // An ordinary file (no link, no FIFO) by the name as given, then by HostPath.
+// An open that does not follow a link misses just where lstat would, so
+// HostPath need not probe that name again.
 int OpenOrdinaryByDosName(std::string_view dos_name, int& fd) {
   if (LiteralFirst(dos_name)) {
     const int error = OpenOrdinaryFile(std::string(dos_name), fd);
     if (error != kFileNotFound && error != kPathNotFound) return error;
+    return OpenOrdinaryFile(HostPathAfterMiss(dos_name, dos_name), fd);
   }
   return OpenOrdinaryFile(HostPath(dos_name), fd);
+}
+
+// A plain name (no wildcards) looked up: the name as given first, and only a
+// miss pays for HostPath, which then gives the name back unchanged when no
+// entry matches it in another case, a path already probed.
+Found FindPlain(std::string_view dos_name) {
+  Found found;
+  struct stat st {};
+  if (LiteralFirst(dos_name)) {
+    found.path = std::string(dos_name);
+    found.exists = lstat(found.path.c_str(), &st) == 0;
+    if (!found.exists) {
+      found.path = HostPathAfterMiss(dos_name, dos_name);
+      found.exists = found.path != dos_name && lstat(found.path.c_str(), &st) == 0;
+    }
+  } else {
+    found.path = HostPath(dos_name);
+    found.exists = lstat(found.path.c_str(), &st) == 0;
+  }
+  // lstat tells a directory; only a link needs the stat that follows it.
+  found.directory = found.exists && (S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && IsHostDirectory(found.path)));
+  return found;
+}
+
+// The last component of a name, where wildcards may stand.
+std::string_view LastComponent(std::string_view dos_name) {
+  const std::size_t split = dos_name.find_last_of("\\/");
+  return split == std::string_view::npos ? dos_name : dos_name.substr(split + 1);
 }
 
 int StatByDosName(std::string_view dos_name, struct stat& st, std::string& path) {
@@ -376,18 +425,25 @@ std::string FullPath(std::string_view dos_name) {
 }
 
 bool SearchExists(std::string_view dos_pattern) {
-  const std::size_t split = dos_pattern.find_last_of("\\/");
-  const std::string_view name = split == std::string_view::npos ? dos_pattern : dos_pattern.substr(split + 1);
+  const std::string_view name = LastComponent(dos_pattern);
   if (name.empty()) return false;
-  if (!HasWildcards(name)) return (LiteralFirst(dos_pattern) && Exists(std::string(dos_pattern))) || Exists(HostPath(dos_pattern));
-  const std::string dir = split == std::string_view::npos ? "." : HostPath(dos_pattern.substr(0, split + 1));
+  if (!HasWildcards(name)) return FindPlain(dos_pattern).exists;
+  const std::size_t split = dos_pattern.size() - name.size();
+  const std::string dir = split == 0 ? "." : HostPath(dos_pattern.substr(0, split));
   const std::vector<std::string> entries = Entries(dir);
   return std::any_of(entries.begin(), entries.end(), [&](const std::string& entry) { return DosMatch(name, entry); });
 }
 
-bool IsDirectory(std::string_view dos_name) {
-  struct stat st {};
-  return stat(HostPath(dos_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+bool IsDirectory(std::string_view dos_name) { return IsHostDirectory(HostPath(dos_name)); }
+
+Found Find(std::string_view dos_name) {
+  const std::string_view name = LastComponent(dos_name);
+  if (!name.empty() && !HasWildcards(name)) return FindPlain(dos_name);
+  Found found;
+  found.path = HostPath(dos_name);
+  found.exists = SearchExists(dos_name);
+  found.directory = IsHostDirectory(found.path);
+  return found;
 }
 
 namespace {
@@ -434,8 +490,14 @@ std::optional<std::string> CurrentDirectory() {
   return std::string(buffer.data());
 }
 
+// The name as given first, as the opens do: a directory there under that
+// very name (the one the door came from, say) needs no look-up.
 bool ChangeDirectory(std::string_view dos_name) {
   if (dos_name.empty()) return true;
+  if (LiteralFirst(dos_name)) {
+    if (chdir(std::string(dos_name).c_str()) == 0) return true;
+    if (errno != ENOENT) return false;
+  }
   return chdir(HostPath(dos_name).c_str()) == 0;
 }
 
@@ -741,6 +803,8 @@ int MoveFile(std::string_view dos_from, std::string_view dos_to) {
 // ---- the lock -----------------------------------------------------------
 
 ExclusiveLock::ExclusiveLock(std::string_view dos_lock_name) {
+  // Looked up before the open, which may make the file: a lock file there in
+  // another case is the one every node holds, never a second one beside it.
   const std::string path = HostPath(dos_lock_name);
   // A lock file another node's user created may not be writable for this
   // one; a read-only descriptor still takes the lock.

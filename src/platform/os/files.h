@@ -32,6 +32,17 @@ std::string FullPath(std::string_view dos_name);
 bool SearchExists(std::string_view dos_pattern);
 bool IsDirectory(std::string_view dos_name);
 
+// A name looked up once, so that asking whether it is there, whether it is a
+// directory, and then opening it costs no second search: the host path (as
+// HostPath gives it; open that, not the name), whether SearchExists finds the
+// name, and whether IsDirectory would say so of it.
+struct Found {
+  std::string path;
+  bool exists = false;
+  bool directory = false;
+};
+Found Find(std::string_view dos_name);
+
 // Whether the user the door runs as may write as the door will (access()
 // with W_OK, nothing opened): replace the file whole (a new file beside it
 // renamed over it: its directory writable, and an old file not read-only),
