@@ -69,9 +69,10 @@ bool RankSeason(Door& door, GameOutput& out, HighScoreTable& table, Cents money,
   return newHighScore;
 }
 
-// The quit path publishes the table as the file has it, not this node's copy,
-// which may be older; and it writes the bulletins before letting go of the
-// lock, so a node that saves meanwhile cannot be overtaken by an older page.
+// The quit path reads the table again and publishes it as the file has it,
+// not this node's copy from the title, which another node may have saved
+// over since; and it writes the bulletins before letting go of the lock, so
+// a node that saves meanwhile cannot be overtaken by an older page.
 void PublishBulletins(Door& door, GameOutput& out, HighScoreTable& table, const BulletinSettings& bulletins) {
   files::ExclusiveLock lock(kTableLock);
   AnswerAMissingLock(door, lock);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "door/door.h"
 #include "door/program_end.h"
@@ -131,6 +132,41 @@ TEST_F(GetDorinfoFrameTest, TrailingBackslashAndLetterCaseFindTheSameFile) {
                               Logged("GetDorinfo completed successfully!"));
 }
 
+// The file a name finds is the one read, whatever case the directory and the
+// file are in, while the log names it as it was asked for; of names that
+// differ only in case the first in byte order is read, as every look-up takes.
+TEST_F(GetDorinfoFrameTest, TheFileFoundInAnotherCaseIsTheOneRead) {
+  const struct {
+    const char* name;
+    std::vector<std::string> files;
+    const char* dir;
+    const char* user;
+    std::string log;
+  } cases[] = {
+      {"file in another case", {"DOOR.SYS"}, "", "Ann", Logged("Door.Sys is RemoteAccess Style")},
+      {"directory in another case", {"drop/DOOR.SYS"}, "Drop", "Ann", Logged("Looking for Drop/door.sys")},
+      {"subdirectory in another case",
+       {"drop/NODE1/Door.Sys"},
+       "DROP\\Node1",
+       "Ann",
+       Logged("Looking for DROP\\Node1\\door.sys")},
+      {"several in other cases", {"drop/Door.sys", "drop/DOOR.SYS"}, "drop", "Ann", Logged("Looking for drop/door.sys")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir game;
+    for (const std::string& file : c.files) {
+      game.Write(file, DropFile(6, {{1, file == c.files.back() ? "ANN" : "BOB"}, {2, "1"}}));
+    }
+    DoorFixture door;
+    door.door.state.DoorSysMode = true;
+    door.door.state.DebugLogOn = true;
+    GetDorinfo(door.door, "1", c.dir, "DOOR.SYS");
+    EXPECT_EQ(door.door.state.UserName, c.user);
+    EXPECT_EQ(game.Read("KV_Debug.Log").substr(0, c.log.size()), c.log);
+  }
+}
+
 TEST_F(GetDorinfoFrameTest, MissingDoorSysEndsWithReason9) {
   const struct {
     const char* dir;
@@ -165,13 +201,23 @@ TEST_F(GetDorinfoFrameTest, DirectoryThatDoesNotExistEndsWithReason6BeforeAnySea
 }
 
 TEST_F(GetDorinfoFrameTest, DoorSysThatIsADirectoryIsNotFound) {
-  std::filesystem::create_directory(dir.path() / "door.sys");
-  try {
-    GetDorinfo(f.door, "1", "", "DOOR.SYS");
-    FAIL() << "read a directory";
-  } catch (const ExitRequest& end) {
-    EXPECT_EQ(end.reason, 9);
-    EXPECT_EQ(end.detail, "door.sys is a directory, not a drop file");
+  const struct {
+    const char* directory;
+    const char* dir;
+    const char* detail;
+  } cases[] = {
+      {"door.sys", "", "door.sys is a directory, not a drop file"},
+      {"drop/DOOR.SYS", "drop", "drop/door.sys is a directory, not a drop file"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::create_directories(dir.path() / c.directory);
+    try {
+      GetDorinfo(f.door, "1", c.dir, "DOOR.SYS");
+      ADD_FAILURE() << "read a directory: " << c.directory;
+    } catch (const ExitRequest& end) {
+      EXPECT_EQ(end.reason, 9);
+      EXPECT_EQ(end.detail, c.detail);
+    }
   }
 }
 

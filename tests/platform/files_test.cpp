@@ -112,6 +112,48 @@ INSTANTIATE_TEST_SUITE_P(Patterns, DosSearch,
                                            SearchCase{"missing\\*.*", false}, SearchCase{"game\\", false},
                                            SearchCase{"", false}));
 
+struct FindCase {
+  std::string name;
+  std::string dos_name;
+  std::string path;
+  bool exists;
+  bool directory;
+};
+
+class DosFind : public DosNames, public ::testing::WithParamInterface<FindCase> {
+ protected:
+  void SetUp() override {
+    DosNames::SetUp();
+    fs::create_directory_symlink("GAME", scratch_.path() / "GAMELINK");
+    fs::create_symlink("NOWHERE", scratch_.path() / "DANGLING");
+  }
+};
+
+// One look-up answers what SearchExists and IsDirectory would, and gives the
+// path to open: the name as given when it is there, else the entry it
+// matches in another case, else the name as given.
+TEST_P(DosFind, GivesThePathToOpenAndWhatIsThere) {
+  const Found found = Find(GetParam().dos_name);
+  EXPECT_EQ(found.path, GetParam().path);
+  EXPECT_EQ(found.exists, GetParam().exists);
+  EXPECT_EQ(found.directory, GetParam().directory);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DosFind,
+    ::testing::Values(FindCase{"AsGiven", "DOOR.SYS", "DOOR.SYS", true, false},
+                      FindCase{"FileInAnotherCase", "./door.sys", "./DOOR.SYS", true, false},
+                      FindCase{"SubdirectoryInAnotherCase", "Game/SCREENS/file.txt", "GAME/Screens/FILE.TXT", true, false},
+                      FindCase{"DosSeparators", "game\\screens", "GAME/Screens", true, true},
+                      FindCase{"SeveralTakeTheFirstInByteOrder", "both.TXT", "BOTH.TXT", true, false},
+                      FindCase{"LinkToADirectory", "gamelink", "GAMELINK", true, true},
+                      FindCase{"LinkToNothingIsThere", "dangling", "DANGLING", true, false},
+                      FindCase{"Missing", "./league.cfg", "./league.cfg", false, false},
+                      FindCase{"MissingDirectory", "nothere/door.sys", "nothere/door.sys", false, false},
+                      FindCase{"Wildcards", "game\\screens\\*.TXT", "GAME/Screens/*.TXT", true, false},
+                      FindCase{"NoNameAfterTheSeparator", "game\\", "GAME/", false, true}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(DosNames, SizesAndDirectories) {
   scratch_.Write("GAME/SCORES.DAT", "12345");
   EXPECT_EQ(FileSizeOf("game\\scores.dat"), 5u);
