@@ -29,9 +29,11 @@ sockaddr_un AddressOf(const std::string& name) {
 
 // Runs step with dir as the working directory and comes back: a socket is
 // bound and reached by a short name relative to its directory. The process
-// runs one thread, so nothing else sees the change.
+// runs one thread, so nothing else sees the change. AT_FDCWD, the working
+// directory itself, needs no change.
 template <class Step>
 int InDirectory(int dir, const Step& step) {
+  if (dir == AT_FDCWD) return step();
   UniqueFd here(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!here.Valid() || fchdir(dir) != 0) return -1;
   const int result = step();
@@ -124,10 +126,14 @@ std::optional<ListeningSocket> ListeningSocket::Open(const std::string& dir, con
   struct stat dir_st {};
   if (fstat(socket.dir_.Get(), &dir_st) != 0) return std::nullopt;
   socket.group_ = dir_st.st_gid;
-  if (Bind(socket.dir_.Get(), socket.fd_.Get(), name, group) != 0) {
-    if (errno != EADDRINUSE || !StaleSocket(socket.dir_.Get(), name)) return std::nullopt;
-    if (unlinkat(socket.dir_.Get(), name.c_str(), 0) != 0) return std::nullopt;
-    if (Bind(socket.dir_.Get(), socket.fd_.Get(), name, group) != 0) return std::nullopt;
+  // The socket in the working directory (a door started in its game
+  // directory) is bound there as it is; dir_ stays for later, when the
+  // working directory may be another.
+  const int at = dir == "." ? AT_FDCWD : socket.dir_.Get();
+  if (Bind(at, socket.fd_.Get(), name, group) != 0) {
+    if (errno != EADDRINUSE || !StaleSocket(at, name)) return std::nullopt;
+    if (unlinkat(at, name.c_str(), 0) != 0) return std::nullopt;
+    if (Bind(at, socket.fd_.Get(), name, group) != 0) return std::nullopt;
   }
   struct stat st {};
   if (fstatat(socket.dir_.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||

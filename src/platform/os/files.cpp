@@ -183,13 +183,14 @@ bool GroupWritable(const std::string& dir) {
 // file made here is group-writable when its directory is, so the nodes'
 // users, sharing a group, can all open it. 0 and the descriptor, or a DOS
 // error code. The file is opened as it is first, as it nearly always is
-// there; only a missing one is made, with O_EXCL so that the node that made
-// it knows, and a node that lost that race to another opens the winner's.
-int OpenShared(const std::string& path, int access, int& fd) {
+// there; only a missing one is made (unless may_make is false), with O_EXCL
+// so that the node that made it knows, and a node that lost that race to
+// another opens the winner's.
+int OpenShared(const std::string& path, int access, int& fd, bool may_make = true) {
   constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   fd = open(path.c_str(), access | kFlags);
   bool made = false;
-  if (fd < 0 && errno == ENOENT) {
+  if (fd < 0 && errno == ENOENT && may_make) {
     fd = open(path.c_str(), access | kFlags | O_CREAT | O_EXCL, kNewFileMode);
     made = fd >= 0;
     if (!made && errno == EEXIST) fd = open(path.c_str(), access | kFlags);
@@ -373,6 +374,21 @@ int OpenOrdinaryByDosName(std::string_view dos_name, int& fd) {
     return OpenOrdinaryFile(HostPathAfterMiss(dos_name, dos_name), fd);
   }
   return OpenOrdinaryFile(HostPath(dos_name), fd);
+}
+
+// A shared file by the name as given first, as the other opens are, made
+// only where the name matches nothing in any case: the look-up in another
+// case comes before anything is made, so a file there in another case is the
+// one the nodes share, never a second one beside it. An open that does not
+// follow a link misses just where lstat would, so HostPath need not probe
+// that name again.
+int OpenSharedByDosName(std::string_view dos_name, int access, int& fd) {
+  if (LiteralFirst(dos_name)) {
+    const int error = OpenShared(std::string(dos_name), access, fd, false);
+    if (error != kFileNotFound && error != kPathNotFound) return error;
+    return OpenShared(HostPathAfterMiss(dos_name, dos_name), access, fd);
+  }
+  return OpenShared(HostPath(dos_name), access, fd);
 }
 
 // A plain name (no wildcards) looked up: the name as given first, and only a
@@ -726,7 +742,7 @@ std::optional<std::int64_t> ModifiedNs(std::string_view dos_name) {
 
 int AppendToFile(std::string_view dos_name, std::string_view content) {
   int fd = -1;
-  const int error = OpenShared(HostPath(dos_name), O_WRONLY | O_APPEND, fd);
+  const int error = OpenSharedByDosName(dos_name, O_WRONLY | O_APPEND, fd);
   if (error != 0) return error;
   return CloseAfterWrite(fd, WriteAll(fd, content));
 }
@@ -803,12 +819,11 @@ int MoveFile(std::string_view dos_from, std::string_view dos_to) {
 // ---- the lock -----------------------------------------------------------
 
 ExclusiveLock::ExclusiveLock(std::string_view dos_lock_name) {
-  // Looked up before the open, which may make the file: a lock file there in
-  // another case is the one every node holds, never a second one beside it.
-  const std::string path = HostPath(dos_lock_name);
   // A lock file another node's user created may not be writable for this
   // one; a read-only descriptor still takes the lock.
-  if (OpenShared(path, O_RDWR, fd_) != 0) error_ = OpenShared(path, O_RDONLY, fd_);
+  if (OpenSharedByDosName(dos_lock_name, O_RDWR, fd_) != 0) {
+    error_ = OpenSharedByDosName(dos_lock_name, O_RDONLY, fd_);
+  }
   if (error_ != 0) return;
   // Queued behind a holder that never lets go, only an end signal frees this
   // node: it gives up the wait, so the door can end.
