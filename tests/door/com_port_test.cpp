@@ -73,6 +73,19 @@ Platform WithDriver(const Platform& p, FossilDriver& driver) {
   return {p.clock, p.random, p.environment, driver, p.console, p.waiter, p.signals, p.hardware};
 }
 
+// A remote visit whose driver is a SmallBufferDriver.
+struct SmallBufferVisit {
+  explicit SmallBufferVisit(bool out_buff) {
+    f.fake.fossil.ports[0].initialised = true;
+    door.state.LocalMode = false;
+    door.state.OutBuffMode = out_buff;
+  }
+  DoorFixture f;
+  SmallBufferDriver driver{f.fake.fossil, f.fake.clock};
+  Platform platform = WithDriver(f.fake.platform, driver);
+  Door door{platform};
+};
+
 std::vector<std::uint8_t> FunctionsCalled(const FakeFossil& fossil) {
   std::vector<std::uint8_t> functions;
   for (const FossilRegisters& regs : fossil.calls) functions.push_back(regs.ah());
@@ -270,18 +283,11 @@ TEST_F(FossilTest, AStringLongerThanTheRoomGoesWholeInBlocks) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    DoorFixture f;
-    f.fake.fossil.ports[0].initialised = true;
-    SmallBufferDriver driver(f.fake.fossil, f.fake.clock);
-    Platform small = WithDriver(f.fake.platform, driver);
-    Door d(small);
-    d.state.LocalMode = false;
-    d.state.OutBuffMode = c.out_buff;
-
-    d.ComSendBytes("abcdefghij");
-    EXPECT_EQ(f.fake.fossil.ports[0].sent, "abcdefghij");
-    EXPECT_EQ(driver.blocks, c.blocks);
-    EXPECT_EQ(FunctionsCalled(f.fake.fossil), c.functions);
+    SmallBufferVisit v(c.out_buff);
+    v.door.ComSendBytes("abcdefghij");
+    EXPECT_EQ(v.f.fake.fossil.ports[0].sent, "abcdefghij");
+    EXPECT_EQ(v.driver.blocks, c.blocks);
+    EXPECT_EQ(FunctionsCalled(v.f.fake.fossil), c.functions);
   }
 }
 
@@ -300,21 +306,14 @@ TEST_F(FossilTest, ABufferThatFillsForGoodEndsTheVisitPartWayThrough) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    DoorFixture f;
-    f.fake.fossil.ports[0].initialised = true;
-    f.fake.fossil.ports[0].transmit_times_out = true;
-    SmallBufferDriver driver(f.fake.fossil, f.fake.clock);
-    driver.drains = false;
-    driver.carrier_goes_when_full = c.carrier_goes;
-    Platform small = WithDriver(f.fake.platform, driver);
-    Door d(small);
-    d.state.LocalMode = false;
-    d.state.OutBuffMode = c.out_buff;
-
-    EXPECT_EQ(ExitReasonOf([&] { d.ComSendBytes("abcdefghij"); }), c.reason);
-    EXPECT_EQ(f.fake.fossil.ports[0].sent, "abcd");
-    EXPECT_GE(f.fake.clock.DelayedMs(), c.min_waited_ms);
-    EXPECT_LE(f.fake.clock.DelayedMs(), c.max_waited_ms);
+    SmallBufferVisit v(c.out_buff);
+    v.f.fake.fossil.ports[0].transmit_times_out = true;
+    v.driver.drains = false;
+    v.driver.carrier_goes_when_full = c.carrier_goes;
+    EXPECT_EQ(ExitReasonOf([&] { v.door.ComSendBytes("abcdefghij"); }), c.reason);
+    EXPECT_EQ(v.f.fake.fossil.ports[0].sent, "abcd");
+    EXPECT_GE(v.f.fake.clock.DelayedMs(), c.min_waited_ms);
+    EXPECT_LE(v.f.fake.clock.DelayedMs(), c.max_waited_ms);
   }
 }
 
