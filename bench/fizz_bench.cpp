@@ -13,7 +13,9 @@
 // call that sends (write, writev, send, sendto, sendmsg), and the calls on
 // the path's descriptor are counted. Start-up is timed for the door and for
 // /bin/true alike, as whole processes: from the fork to the first byte of
-// output, or to the exit the parent reaps.
+// output, or to the exit the parent reaps. A season is held against its
+// floor, a program that only reads its keys, writes its replies, sleeps its
+// pauses and saves a table (bench/season_floor.cpp).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -44,6 +46,7 @@
 #include "e2e/caller.h"
 #include "e2e/child_process.h"
 #include "e2e/visit.h"
+#include "support/scratch_dir.h"
 
 extern char** environ;
 
@@ -472,6 +475,49 @@ std::optional<SeasonRun> PlaySeason(const Door& door, const std::string& port) {
   return run;
 }
 
+// The scripted season's events as the floor program plays them: a first
+// reply that says it has started, the menu's key, week 1's three purchases
+// and price, the ten glasses sold 200 ms apart, the eleven answers of weeks
+// 2 to 4, and the last price, which saves the table before its reply.
+std::string SeasonPlan() {
+  std::string plan = "w";
+  for (int i = 0; i < 5; ++i) plan += "kw";
+  for (int i = 0; i < 10; ++i) plan += "pw";
+  for (int i = 0; i < 11; ++i) plan += "kw";
+  return plan + "ksw";
+}
+
+// One season of the floor program, its replies as large as the door's on
+// average; CPU time and wall from its first reply to its last.
+std::optional<SeasonRun> PlayFloor(std::size_t reply_bytes) {
+  const testing::ScratchDir dir;
+  const std::string plan = SeasonPlan();
+  testing::ChildProcess floor(dir.path(), {SEASON_FLOOR_BINARY, plan, "200", std::to_string(reply_bytes)});
+  long long replies = 0;
+  const auto reply = [&] {
+    ++replies;
+    return floor.ReadUntil([&] { return std::count(floor.Output().begin(), floor.Output().end(), '\n') >= replies; },
+                           std::chrono::seconds(15));
+  };
+  if (!reply()) return std::nullopt;
+  const long long cpu = CpuNs(floor.Pid());
+  const Steady::time_point start = Steady::now();
+  for (const char step : plan.substr(1)) {
+    if (step == 'k') floor.Send("k");
+    if (step == 'w' && !reply()) return std::nullopt;
+  }
+  SeasonRun run;
+  run.wall_ms = Ms(Steady::now() - start);
+  run.cpu_ms = (CpuNs(floor.Pid()) - cpu) / 1e6;
+  return floor.WaitForExit(std::chrono::seconds(5)) == 0 ? std::optional(run) : std::nullopt;
+}
+
+// The replies a season writes in the plan above.
+std::size_t SeasonReplies() {
+  const std::string plan = SeasonPlan();
+  return static_cast<std::size_t>(std::count(plan.begin(), plan.end(), 'w') - 1);
+}
+
 // Scripted seasons, the buying in week 1 only and ten glasses sold: CPU time
 // against wall time, on the caller's raw line and on the local stream; the
 // bytes the caller got; the door's peak memory.
@@ -480,8 +526,10 @@ void Season(const Options& options) {
     const std::size_t doors = options.doors.size();
     std::vector<std::vector<double>> cpu_ms(doors), percent(doors), peak_kb(doors), sent(doors);
     std::vector<std::string> streams(doors);
+    std::vector<double> floor_percent, floor_ms;
     std::string wall;
-    // The doors take turns, season by season, so a change in the machine's load touches all of them.
+    // The doors (and the floor) take turns, season by season, so a change in
+    // the machine's load touches all of them.
     for (int i = 0; i < kSeasons; ++i) {
       for (std::size_t d = 0; d < doors; ++d) {
         const std::optional<SeasonRun> run = PlaySeason(options.doors[d], port);
@@ -492,6 +540,12 @@ void Season(const Options& options) {
         sent[d].push_back(static_cast<double>(run->stream.size()));
         streams[d] = run->stream;
         wall = Fixed(run->wall_ms / 1000, 2) + " s";
+      }
+      if (port == kCallersPort) {
+        const std::optional<SeasonRun> floor = PlayFloor(streams.front().size() / SeasonReplies());
+        if (!floor) return Row("season floor", {"did not reach its end"});
+        floor_percent.push_back(100.0 * floor->cpu_ms / floor->wall_ms);
+        floor_ms.push_back(floor->cpu_ms);
       }
     }
     std::vector<std::string> cpu, share, bytes, peak;
@@ -506,6 +560,10 @@ void Season(const Options& options) {
     const std::string runs = " (" + std::to_string(kSeasons) + " seasons)";
     Row(std::string("season on the ") + path + ": CPU time" + runs, cpu, "wall about " + wall);
     Row(std::string("season on the ") + path + ": CPU share of its wall", share, "target <= 0.1 %");
+    if (port == kCallersPort) {
+      Row("season floor: its keys, pauses, replies and save alone", {Shown(SpreadOf(floor_percent), 3, " %")},
+          "CPU " + Shown(SpreadOf(floor_ms), 2, " ms") + ": what this machine charges for the events");
+    }
     if (port == kCallersPort) {
       Row("season on the caller's raw line: bytes to the caller", bytes, "visible minimum: every printed byte");
       Row("peak resident memory of the door, after a season", peak, "target <= 4 MB");
