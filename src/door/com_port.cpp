@@ -20,7 +20,8 @@ using namespace fossil;
 constexpr int kRoomPoll_ms = 10;
 constexpr int kRoomWaitLimit_ms = 30000;
 
-// Every call but initialisation passes a zeroed block with AH, AL and DX set.
+// Every call but initialisation and the block write passes a zeroed block
+// with AH, AL and DX set.
 FossilRegisters Call(Door& door, std::uint8_t function, std::uint8_t al, std::uint16_t dx) {
   FossilRegisters regs;
   regs.set_ah(function);
