@@ -1,6 +1,9 @@
 // Any byte stream on the local console and on a caller's terminal model: the
-// cursor stays on the screen whatever the sequences say.
+// cursor stays on the screen whatever the sequences say, and the stream fed
+// at once leaves what it leaves fed a byte at a time.
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "fuzz_support.h"
 #include "platform/console/ansi_interpreter.h"
@@ -16,6 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           interpreter.Column() > kScreenColumns) {
         std::abort();
       }
+    }
+    ScreenMemory at_once;
+    AnsiInterpreter whole(at_once, profile);
+    whole.Feed(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (whole.Row() != interpreter.Row() || whole.Column() != interpreter.Column() ||
+        whole.Attribute() != interpreter.Attribute() || whole.BellsRung() != interpreter.BellsRung() ||
+        !std::equal(at_once.Bytes(), at_once.Bytes() + ScreenMemory::kBytes, screen.Bytes())) {
+      std::abort();
     }
   }
   return 0;

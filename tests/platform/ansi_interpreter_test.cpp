@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -144,7 +145,40 @@ const Script kScripts[] = {
     {"EscapeInsideASequenceStartsAnother", kCsi + "12" + kCsi + "3;4Hx", 3, 5, {{3, 4, 'x'}}},
     {"OverlongSequenceIsIgnoredWhole", kCsi + "5;5H" + kCsi + Times(100, '1') + ";2Hx", 5, 6, {{5, 5, 'x'}}},
     {"IntermediateByteMakesASequenceUnknown", kCsi + "5;5H" + kCsi + "2 Jx", 5, 6, {{5, 5, 'x'}}},
+    {"ThirtyTwoParameterBytesAreStillASequence", kCsi + Times(31, ';') + "5H", 1, 1},
+    {"ManyParametersAllCount", kCsi + Times(20, ';') + "1;5;31;44mx", 1, 2, {{1, 1, 'x', 0x9C}}},
+
+    // Runs of text that meet the screen's edges or a sequence on their way.
+    {"RunWrapsAtColumn80", kCsi + "1;75H" + Times(10, 'r'), 2, 5, {{1, 74, ' '}, {1, 80, 'r'}, {2, 4, 'r'}, {2, 5, ' '}}},
+    {"RunEndingAtColumn80WrapsAtOnce", kCsi + "3;71H" + Times(10, 'r'), 4, 1, {{3, 80, 'r'}, {4, 1, ' '}}},
+    {"RunLongerThanTwoRows", Times(170, 'r') + "e", 3, 12, {{2, 80, 'r'}, {3, 10, 'r'}, {3, 11, 'e'}}},
+    {"RunScrollsOnTheLastCell", "top" + kCsi + "25;79H" + "abcd", 25, 3, {{24, 79, 'a'}, {24, 80, 'b'}, {25, 1, 'c'}, {25, 2, 'd'}},
+     {{1, ""}}},
+    {"LongRunScrollsTheScreenSeveralTimes", "first" + kCsi + "24;1H" + Times(300, 'r'), 25, 61, {{22, 1, 'r'}, {24, 80, 'r'}},
+     {{1, ""}, {21, ""}, {25, Times(60, 'r')}}},
+    {"RunInTheAttributeSetMidRun", "ab" + kCsi + "1;32mcd" + kCsi + "0mef", 1, 7,
+     {{1, 2, 'b', 0x07}, {1, 3, 'c', 0x0A}, {1, 4, 'd', 0x0A}, {1, 5, 'e', 0x07}}},
+    {"RunResumesAfterAMoveMidRun", "abc" + kCsi + "2;79Hdefg", 3, 3, {{1, 3, 'c'}, {2, 79, 'd'}, {2, 80, 'e'}, {3, 2, 'g'}}},
+    {"RunAfterAControlMidRun", "abc\rX\nY", 2, 3, {{1, 1, 'X'}, {1, 2, 'b'}, {2, 2, 'Y'}}},
+    {"HighBytesInARunArePrinted", "a\xc9\xcd\xbbz", 1, 6, {{1, 2, 0xC9}, {1, 3, 0xCD}, {1, 4, 0xBB}, {1, 5, 'z'}}},
 };
+
+// Fed a byte at a time, every script leaves the same screen and cursor as
+// fed at once.
+TEST_P(AnsiScriptTest, ByteByByteLeavesWhatAllAtOnceLeaves) {
+  const Script& script = GetParam();
+  ScreenMemory at_once;
+  AnsiInterpreter whole(at_once, script.profile);
+  whole.Feed(script.bytes);
+  ScreenMemory by_byte;
+  AnsiInterpreter single(by_byte, script.profile);
+  for (const char ch : script.bytes) single.Feed(static_cast<std::uint8_t>(ch));
+
+  EXPECT_EQ(single.Row(), whole.Row());
+  EXPECT_EQ(single.Column(), whole.Column());
+  EXPECT_EQ(single.Attribute(), whole.Attribute());
+  EXPECT_TRUE(std::equal(by_byte.Bytes(), by_byte.Bytes() + ScreenMemory::kBytes, at_once.Bytes()));
+}
 
 INSTANTIATE_TEST_SUITE_P(Scripts, AnsiScriptTest, ::testing::ValuesIn(kScripts),
                          [](const ::testing::TestParamInfo<Script>& info) { return std::string(info.param.name); });
@@ -153,10 +187,12 @@ TEST(AnsiInterpreterTest, BellIsReportedOnceForEachBel) {
   ScreenMemory screen;
   AnsiInterpreter interpreter(screen, Profile::DosConsole);
   interpreter.Feed("ab");
-  EXPECT_FALSE(interpreter.BellRung());
+  EXPECT_EQ(interpreter.BellsRung(), 0);
   interpreter.Feed('\a');
-  EXPECT_TRUE(interpreter.BellRung());
-  EXPECT_FALSE(interpreter.BellRung());
+  EXPECT_EQ(interpreter.BellsRung(), 1);
+  EXPECT_EQ(interpreter.BellsRung(), 0);
+  interpreter.Feed("\a\x1b[\a\x1b\a");  // in a sequence and after an ESC too
+  EXPECT_EQ(interpreter.BellsRung(), 3);
 }
 
 TEST(AnsiInterpreterTest, MoveCursorIsClampedToTheScreen) {

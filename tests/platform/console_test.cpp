@@ -36,7 +36,7 @@ int KeyboardHandle(const LocalConsole& console) {
 
 // Remembers what reached it, as the view of a console under test.
 struct SeenView final : ConsoleView {
-  void Output(std::uint8_t byte) override { output.push_back(static_cast<char>(byte)); }
+  void Output(std::string_view bytes) override { output.append(bytes); }
   void Show(const ScreenMemory& screen, int row, int column) override {
     shown_row_1 = screen.RowText(1);
     ++shows;
@@ -73,8 +73,8 @@ TEST_F(LocalConsoleTest, WriteRendersIntoScreenMemoryAndPassesEveryByteOn) {
 TEST_F(LocalConsoleTest, EachBelBeepsOnce) {
   console.Write("a\a");
   console.Write(7);
-  console.Write("bc");
-  EXPECT_EQ(view->beeps, 2);
+  console.Write("b\a\x1b[\ac");  // two in one write, one breaking a sequence off
+  EXPECT_EQ(view->beeps, 4);
   EXPECT_EQ(console.Screen().RowText(1).substr(0, 3), "abc");
 }
 
@@ -218,11 +218,12 @@ TEST(RawStreamViewTest, WritesTheStreamWhenShown) {
   Pipe out;
   {
     RawStreamView view(out.fds[1]);
-    for (char byte : std::string("\x1b[2JHi\a")) view.Output(static_cast<std::uint8_t>(byte));
+    view.Output("\x1b[2JHi");
+    view.Output("\a");
     pollfd entry{out.fds[0], POLLIN, 0};
     EXPECT_EQ(poll(&entry, 1, 0), 0) << "written before Show";
     view.Show(ScreenMemory{}, 1, 1);
-    view.Output('!');  // flushed when the view ends
+    view.Output("!");  // flushed when the view ends
   }
   out.CloseWrite();
   EXPECT_EQ(out.ReadAll(), "\x1b[2JHi\a!");
@@ -256,7 +257,7 @@ TEST(RawStreamViewTest, AReaderThatHasGoneDoesNotEndTheProgram) {
   Pipe out;
   out.CloseRead();
   RawStreamView view(out.fds[1]);
-  for (int i = 0; i < 10000; ++i) view.Output('x');
+  view.Output(std::string(10000, 'x'));
   view.Show(ScreenMemory{}, 1, 1);
   EXPECT_FALSE(WriteAllBytes(out.fds[1], "more"));
 }

@@ -37,7 +37,7 @@ class FakeKeyboard final : public Keyboard {
 // Keeps the local output stream and counts beeps.
 class RecordingView final : public ConsoleView {
  public:
-  void Output(std::uint8_t byte) override { output.push_back(static_cast<char>(byte)); }
+  void Output(std::string_view bytes) override { output.append(bytes); }
   void Show(const ScreenMemory&, int, int) override { ++shows; }
   void Beep() override { ++beeps; }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <vector>
 
 namespace fizz {
 
@@ -17,9 +16,6 @@ constexpr std::uint8_t kFormFeed = 12;
 constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kEscape = 27;
 
-// Longer parameter strings than this are no sequence a PC program sends; the
-// whole sequence is then consumed and ignored.
-constexpr std::size_t kMaxParameterBytes = 32;
 constexpr int kMaxParameterValue = 9999;
 constexpr int kTabWidth = 8;
 
@@ -29,42 +25,37 @@ constexpr std::array<std::uint8_t, 8> kAnsiToPcColour = {0, 4, 2, 6, 1, 5, 3, 7}
 bool IsParameterByte(std::uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
 bool IsIntermediateByte(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
 bool IsFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
-
-// Splits "1;;37" into {1, 0, 37}; 0 stands for a missing parameter.
-std::vector<int> ParseParameters(const std::string& text) {
-  std::vector<int> values(1, 0);
-  for (char ch : text) {
-    if (ch == ';') {
-      values.push_back(0);
-    } else {
-      int& value = values.back();
-      value = std::min(value * 10 + (ch - '0'), kMaxParameterValue);
-    }
-  }
-  return values;
-}
-
-bool OnlyDigitsAndSeparators(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char ch) { return ch == ';' || (ch >= '0' && ch <= '9'); });
-}
+bool IsControl(char ch) { return static_cast<std::uint8_t>(ch) < 0x20; }
 
 }  // namespace
 
 AnsiInterpreter::AnsiInterpreter(ScreenMemory& screen, Profile profile) : screen_(screen), profile_(profile) {}
 
 void AnsiInterpreter::Feed(std::string_view bytes) {
-  for (char ch : bytes) Feed(static_cast<std::uint8_t>(ch));
+  while (!bytes.empty()) {
+    if (state_ == State::Ground) {
+      const auto control = std::find_if(bytes.begin(), bytes.end(), [](char ch) { return IsControl(ch); });
+      const auto printable = static_cast<std::size_t>(control - bytes.begin());
+      if (printable > 0) {
+        PrintRun(bytes.substr(0, printable));
+        bytes.remove_prefix(printable);
+        continue;
+      }
+    }
+    Feed(static_cast<std::uint8_t>(bytes.front()));
+    bytes.remove_prefix(1);
+  }
 }
 
 void AnsiInterpreter::Feed(std::uint8_t byte) {
   switch (state_) {
     case State::Ground:
-      if (byte == kEscape) {
-        state_ = State::Escape;
-      } else if (byte < 0x20) {
-        Control(byte);
-      } else {
+      if (!IsControl(static_cast<char>(byte))) {
         Print(byte);
+      } else if (byte == kEscape) {
+        state_ = State::Escape;
+      } else {
+        Control(byte);
       }
       return;
     case State::Escape:
@@ -79,7 +70,9 @@ void AnsiInterpreter::Feed(std::uint8_t byte) {
 void AnsiInterpreter::Escape(std::uint8_t byte) {
   if (byte == '[') {
     state_ = State::Csi;
-    params_.clear();
+    params_[0] = 0;
+    param_count_ = 1;
+    param_bytes_ = 0;
     discard_sequence_ = false;
   } else if (byte == kEscape) {
     // A second ESC starts over.
@@ -94,16 +87,12 @@ void AnsiInterpreter::Escape(std::uint8_t byte) {
 
 void AnsiInterpreter::Csi(std::uint8_t byte) {
   if (IsParameterByte(byte)) {
-    if (params_.size() < kMaxParameterBytes) {
-      params_.push_back(static_cast<char>(byte));
-    } else {
-      discard_sequence_ = true;
-    }
+    Parameter(byte);
   } else if (IsIntermediateByte(byte)) {
     discard_sequence_ = true;
   } else if (IsFinalByte(byte)) {
     state_ = State::Ground;
-    if (!discard_sequence_ && OnlyDigitsAndSeparators(params_)) Dispatch(static_cast<char>(byte));
+    if (!discard_sequence_) Dispatch(static_cast<char>(byte));
   } else if (byte == kEscape) {
     state_ = State::Escape;
   } else {
@@ -113,12 +102,30 @@ void AnsiInterpreter::Csi(std::uint8_t byte) {
   }
 }
 
+// Digits and separators make the parameters; the other parameter bytes
+// (private markers) make a sequence not one we act on.
+void AnsiInterpreter::Parameter(std::uint8_t byte) {
+  if (param_bytes_ == kMaxParameterBytes) {
+    discard_sequence_ = true;
+    return;
+  }
+  ++param_bytes_;
+  if (byte == ';') {
+    params_[param_count_++] = 0;
+  } else if (byte <= '9') {
+    int& value = params_[param_count_ - 1];
+    value = std::min(value * 10 + (byte - '0'), kMaxParameterValue);
+  } else {
+    discard_sequence_ = true;
+  }
+}
+
 void AnsiInterpreter::Control(std::uint8_t byte) {
   switch (byte) {
     case 0:
       return;
     case kBell:
-      bell_ = true;
+      ++bells_;
       return;
     case kBackspace:
       column_ = std::max(1, column_ - 1);
@@ -150,7 +157,23 @@ void AnsiInterpreter::Control(std::uint8_t byte) {
 
 void AnsiInterpreter::Print(std::uint8_t byte) {
   screen_.Put(row_, column_, {byte, attr_});
-  if (++column_ > kScreenColumns) {
+  Advance(1);
+}
+
+void AnsiInterpreter::PrintRun(std::string_view text) {
+  while (!text.empty()) {
+    const int room = kScreenColumns + 1 - column_;
+    const int count = static_cast<int>(std::min(text.size(), static_cast<std::size_t>(room)));
+    screen_.PutRun(row_, column_, text.substr(0, static_cast<std::size_t>(count)), attr_);
+    text.remove_prefix(static_cast<std::size_t>(count));
+    Advance(count);
+  }
+}
+
+// Past column 80 the cursor wraps at once.
+void AnsiInterpreter::Advance(int columns) {
+  column_ += columns;
+  if (column_ > kScreenColumns) {
     column_ = 1;
     LineFeed();
   }
@@ -168,7 +191,7 @@ void AnsiInterpreter::ScrollUp() {
   constexpr std::size_t kRowBytes = kScreenColumns * 2;
   std::uint8_t* bytes = screen_.Bytes();
   std::memmove(bytes, bytes + kRowBytes, ScreenMemory::kBytes - kRowBytes);
-  for (int column = 1; column <= kScreenColumns; ++column) screen_.Put(kScreenRows, column, {' ', attr_});
+  screen_.FillRow(kScreenRows, 1, {' ', attr_});
 }
 
 void AnsiInterpreter::ClearScreen() {
@@ -178,17 +201,16 @@ void AnsiInterpreter::ClearScreen() {
 }
 
 void AnsiInterpreter::EraseToEndOfLine() {
-  for (int column = column_; column <= kScreenColumns; ++column) screen_.Put(row_, column, {' ', attr_});
+  screen_.FillRow(row_, column_, {' ', attr_});
 }
 
 void AnsiInterpreter::Dispatch(char final_byte) {
-  const std::vector<int> params = ParseParameters(params_);
-  const int first = params[0];
+  const int first = params_[0];
   const int count = std::max(1, first);
   switch (final_byte) {
     case 'H':
     case 'f':
-      CursorPosition(first, params.size() > 1 ? params[1] : 0);
+      CursorPosition(first, param_count_ > 1 ? params_[1] : 0);
       return;
     case 'A':
       row_ = std::max(1, row_ - count);
@@ -217,7 +239,7 @@ void AnsiInterpreter::Dispatch(char final_byte) {
       column_ = saved_column_;
       return;
     case 'm':
-      for (int code : params) SelectGraphicRendition(code);
+      for (std::size_t i = 0; i < param_count_; ++i) SelectGraphicRendition(params_[i]);
       ApplyPen();
       return;
     default:
@@ -262,12 +284,6 @@ void AnsiInterpreter::ApplyPen() {
 void AnsiInterpreter::MoveCursor(int row, int column) {
   row_ = std::clamp(row, 1, kScreenRows);
   column_ = std::clamp(column, 1, kScreenColumns);
-}
-
-bool AnsiInterpreter::BellRung() {
-  const bool rung = bell_;
-  bell_ = false;
-  return rung;
 }
 
 }  // namespace fizz

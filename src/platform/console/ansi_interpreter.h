@@ -1,7 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "platform/console/screen_memory.h"
@@ -23,13 +24,20 @@ class AnsiInterpreter {
 
   AnsiInterpreter(ScreenMemory& screen, Profile profile);
   void Feed(std::uint8_t byte);
+  // The same as each byte in turn; a run of printable bytes goes onto the
+  // screen a row's part at a time.
   void Feed(std::string_view bytes);
 
   int Row() const { return row_; }        // 1..25
   int Column() const { return column_; }  // 1..80
   void MoveCursor(int row, int column);   // clamped to the screen
   std::uint8_t Attribute() const { return attr_; }
-  bool BellRung();  // true once after each BEL fed
+  // The BELs fed since last asked.
+  int BellsRung() {
+    const int rung = bells_;
+    bells_ = 0;
+    return rung;
+  }
 
  private:
   // The SGR state; the attribute byte is built from it.
@@ -42,13 +50,20 @@ class AnsiInterpreter {
     bool concealed = false;
   };
 
+  // Longer parameter strings than this are no sequence a PC program sends;
+  // the whole sequence is then consumed and ignored.
+  static constexpr std::size_t kMaxParameterBytes = 32;
+
   void Print(std::uint8_t byte);
+  void PrintRun(std::string_view text);
+  void Advance(int columns);
   void LineFeed();
   void ScrollUp();
   void ClearScreen();
   void Control(std::uint8_t byte);
   void Escape(std::uint8_t byte);
   void Csi(std::uint8_t byte);
+  void Parameter(std::uint8_t byte);
   void Dispatch(char final_byte);
   void CursorPosition(int row, int column);
   void EraseToEndOfLine();
@@ -63,9 +78,12 @@ class AnsiInterpreter {
   int saved_column_ = 1;
   Pen pen_;
   std::uint8_t attr_ = 0x07;
-  bool bell_ = false;
+  int bells_ = 0;
   enum class State { Ground, Escape, Csi } state_ = State::Ground;
-  std::string params_;
+  // A sequence's parameters, read as they come: 0 stands for a missing one.
+  std::array<int, kMaxParameterBytes + 1> params_{};
+  std::size_t param_count_ = 1;
+  std::size_t param_bytes_ = 0;
   bool discard_sequence_ = false;  // overlong or not one we act on
 };
 

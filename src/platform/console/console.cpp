@@ -23,15 +23,21 @@ void LocalConsole::Settle(ConsoleRole role) {
 
 void LocalConsole::Write(std::uint8_t byte) {
   interpreter_.Feed(byte);
-  view_->Output(byte);
-  if (interpreter_.BellRung()) {
-    view_->Beep();
-    if (watch_) watch_->Beep();
-  }
+  view_->Output(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+  if (const int bells = interpreter_.BellsRung(); bells > 0) Beep(bells);
 }
 
 void LocalConsole::Write(std::string_view bytes) {
-  for (char byte : bytes) Write(static_cast<std::uint8_t>(byte));
+  interpreter_.Feed(bytes);
+  view_->Output(bytes);
+  if (const int bells = interpreter_.BellsRung(); bells > 0) Beep(bells);
+}
+
+void LocalConsole::Beep(int times) {
+  for (int beep = 0; beep < times; ++beep) {
+    view_->Beep();
+    if (watch_) watch_->Beep();
+  }
 }
 
 void LocalConsole::Present() {
@@ -89,10 +95,7 @@ void LocalConsole::ClearScreen() {
 }
 
 void LocalConsole::ClearToEndOfLine() {
-  const int row = interpreter_.Row();
-  for (int column = interpreter_.Column(); column <= kScreenColumns; ++column) {
-    screen_.Put(row, column, {' ', text_attr_});
-  }
+  screen_.FillRow(interpreter_.Row(), interpreter_.Column(), {' ', text_attr_});
 }
 
 }  // namespace fizz

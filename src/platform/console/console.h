@@ -19,7 +19,7 @@ namespace fizz {
 class ConsoleView {
  public:
   virtual ~ConsoleView() = default;
-  virtual void Output(std::uint8_t byte) = 0;  // each byte of the local output stream
+  virtual void Output(std::string_view bytes) = 0;  // the local output stream, piece by piece
   virtual void Show(const ScreenMemory& screen, int row, int column) = 0;  // bring the view up to date
   virtual void Beep() = 0;
 };
@@ -125,6 +125,8 @@ class LocalConsole {
 
  private:
   enum class KeySource { Either, Keyboard, Watch };
+
+  void Beep(int times);  // on the view and the watchers, for the BELs written
 
   ScreenMemory screen_;
   AnsiInterpreter interpreter_;

@@ -27,7 +27,7 @@ class PendingView final : public ConsoleView {
       WriteAllBytes(STDOUT_FILENO, kept_);
     }
   }
-  void Output(std::uint8_t byte) override { kept_.push_back(static_cast<char>(byte)); }
+  void Output(std::string_view bytes) override { kept_.append(bytes); }
   void Show(const ScreenMemory&, int, int) override {}
   void Beep() override {}
 
@@ -81,7 +81,7 @@ void ChooseDevices(LocalConsole& console, std::unique_ptr<ConsoleView>& view, st
   }
   const std::string kept = pending.HandOver();
   view = std::make_unique<RawStreamView>();
-  for (char byte : kept) view->Output(static_cast<std::uint8_t>(byte));
+  view->Output(kept);
   auto raw_keyboard = std::make_unique<RawKeyboard>();
   if (on_terminal && InputIsTheOutputTerminal()) raw_keyboard->TakeTerminal();
   keyboard = std::move(raw_keyboard);

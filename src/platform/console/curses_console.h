@@ -48,7 +48,7 @@ class CursesView final : public ConsoleView {
   CursesView(const CursesView&) = delete;
   CursesView& operator=(const CursesView&) = delete;
 
-  void Output(std::uint8_t) override {}
+  void Output(std::string_view) override {}
   void Show(const ScreenMemory& screen, int row, int column) override;
   void Beep() override;
   void Redraw();  // the whole screen again, after the terminal changed size

@@ -90,9 +90,9 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
   return writer.WriteAll(bytes);
 }
 
-void RawStreamView::Output(std::uint8_t byte) {
+void RawStreamView::Output(std::string_view bytes) {
   if (failed_) return;
-  pending_.push_back(static_cast<char>(byte));
+  pending_.append(bytes);
   if (pending_.size() >= kFlushBytes) Flush();
 }
 

@@ -49,7 +49,7 @@ class RawStreamView final : public ConsoleView {
  public:
   explicit RawStreamView(int fd = 1) : writer_(fd) {}
   ~RawStreamView() override { Flush(); }
-  void Output(std::uint8_t byte) override;
+  void Output(std::string_view bytes) override;
   void Show(const ScreenMemory&, int, int) override { Flush(); }
   void Beep() override {}  // the BEL itself is in the stream
 
@@ -94,7 +94,7 @@ class RawKeyboard final : public Keyboard {
 // No local screen at all (the caller has the standard streams).
 class NoView final : public ConsoleView {
  public:
-  void Output(std::uint8_t) override {}
+  void Output(std::string_view) override {}
   void Show(const ScreenMemory&, int, int) override {}
   void Beep() override {}
 };

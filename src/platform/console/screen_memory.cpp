@@ -1,32 +1,28 @@
 #include "platform/console/screen_memory.h"
 
+#include <algorithm>
+
 namespace fizz {
-
-namespace {
-
-std::size_t Offset(int row, int column) {
-  return static_cast<std::size_t>(((row - 1) * kScreenColumns + (column - 1)) * 2);
-}
-
-bool OnScreen(int row, int column) {
-  return row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns;
-}
-
-}  // namespace
 
 ScreenMemory::ScreenMemory() { Clear(0x07); }
 
-Cell ScreenMemory::At(int row, int column) const {
-  if (!OnScreen(row, column)) return {};
-  const std::size_t at = Offset(row, column);
-  return {bytes_[at], bytes_[at + 1]};
+void ScreenMemory::PutRun(int row, int column, std::string_view text, std::uint8_t attr) {
+  if (!OnScreen(row, column)) return;
+  const std::size_t count = std::min(text.size(), static_cast<std::size_t>(kScreenColumns + 1 - column));
+  std::uint8_t* cell = bytes_.data() + Offset(row, column);
+  for (std::size_t i = 0; i < count; ++i, cell += 2) {
+    cell[0] = static_cast<std::uint8_t>(text[i]);
+    cell[1] = attr;
+  }
 }
 
-void ScreenMemory::Put(int row, int column, Cell cell) {
+void ScreenMemory::FillRow(int row, int column, Cell fill) {
   if (!OnScreen(row, column)) return;
-  const std::size_t at = Offset(row, column);
-  bytes_[at] = cell.ch;
-  bytes_[at + 1] = cell.attr;
+  std::uint8_t* cell = bytes_.data() + Offset(row, column);
+  for (int at = column; at <= kScreenColumns; ++at, cell += 2) {
+    cell[0] = fill.ch;
+    cell[1] = fill.attr;
+  }
 }
 
 std::string ScreenMemory::RowText(int row) const {
@@ -38,10 +34,7 @@ std::string ScreenMemory::RowText(int row) const {
 }
 
 void ScreenMemory::Clear(std::uint8_t attr) {
-  for (std::size_t at = 0; at < kBytes; at += 2) {
-    bytes_[at] = ' ';
-    bytes_[at + 1] = attr;
-  }
+  for (int row = 1; row <= kScreenRows; ++row) FillRow(row, 1, {' ', attr});
 }
 
 }  // namespace fizz
