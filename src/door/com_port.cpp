@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "door/door.h"
 #include "door/drop_file_line.h"
 #include "door/error_log.h"
@@ -18,7 +20,8 @@ using namespace fossil;
 constexpr int kRoomPoll_ms = 10;
 constexpr int kRoomWaitLimit_ms = 30000;
 
-// Every call but initialisation passes a zeroed block with AH, AL and DX set.
+// Every call but initialisation and the block write passes a zeroed block
+// with AH, AL and DX set.
 FossilRegisters Call(Door& door, std::uint8_t function, std::uint8_t al, std::uint16_t dx) {
   FossilRegisters regs;
   regs.set_ah(function);
@@ -26,6 +29,32 @@ FossilRegisters Call(Door& door, std::uint8_t function, std::uint8_t al, std::ui
   regs.dx = dx;
   door.platform.fossil.Int14(regs);
   return regs;
+}
+
+// A failed wait for room ends the visit; during the exit steps a failed line
+// is written off instead, and false says the rest is dropped.
+bool RoomToSendOrEnd(Door& door) {
+  if (door.WaitForRoomToSend()) return true;
+  if (door.Ending) return false;
+  if (door.platform.signals.TerminateReceived()) EndProgram(exit_reason::kForcedOut);
+  EndProgram(door.ComCarrier() ? exit_reason::kTransmitTimeOut : exit_reason::kCarrierLost);
+}
+
+// The driver's transmit waits for room itself, and says when it gave up.
+void TransmitWaiting(Door& door, std::uint8_t byte) {
+  const FossilRegisters regs = Call(door, kTransmit, byte, door.state.ComPort);
+  if ((regs.ah() & kTimedOut) && !door.Ending) EndProgram(exit_reason::kTransmitTimeOut);
+}
+
+// The bytes the driver took, at most those passed; a block never waits.
+std::size_t WriteBlock(Door& door, std::string_view bytes) {
+  FossilRegisters regs;
+  regs.set_ah(kWriteBlock);
+  regs.cx = static_cast<std::uint16_t>(std::min<std::size_t>(bytes.size(), 0xFFFF));
+  regs.dx = door.state.ComPort;
+  regs.buffer = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  door.platform.fossil.Int14(regs);
+  return std::min<std::size_t>(regs.ax, regs.cx);
 }
 
 bool InitAnswers(Door& door, std::uint16_t function, std::uint16_t dx) {
@@ -139,26 +168,22 @@ bool Door::WaitForRoomToSend() {
 }
 
 void Door::ComSendChar(std::uint8_t byte) {
-  const char ch = static_cast<char>(byte);
-  ComSendBytes(std::string_view(&ch, 1));
+  if (state.LocalMode) return;
+  if (state.OutBuffMode || RoomToSendOrEnd(*this)) TransmitWaiting(*this, byte);
 }
 
+// Room is polled before the first block, and again only after a block the
+// driver could not take whole; with OutBuffMode the driver's own wait in its
+// transmit paces the output instead.
 void Door::ComSendBytes(std::string_view bytes) {
   if (state.LocalMode) return;
-  // The driver answers each transmit with the status a poll would give, so
-  // only the first byte needs a poll of its own, and only an answer without
-  // room starts the wait for it.
-  bool room = false;
-  for (const char ch : bytes) {
-    if (!state.OutBuffMode && !room && !WaitForRoomToSend()) {
-      // During the exit steps a failed line is written off: the byte is dropped.
-      if (Ending) return;
-      if (platform.signals.TerminateReceived()) EndProgram(exit_reason::kForcedOut);
-      EndProgram(ComCarrier() ? exit_reason::kTransmitTimeOut : exit_reason::kCarrierLost);
+  while (!bytes.empty()) {
+    if (!state.OutBuffMode && !RoomToSendOrEnd(*this)) return;
+    bytes.remove_prefix(WriteBlock(*this, bytes));
+    if (state.OutBuffMode && !bytes.empty()) {
+      TransmitWaiting(*this, static_cast<std::uint8_t>(bytes.front()));
+      bytes.remove_prefix(1);
     }
-    const FossilRegisters regs = Call(*this, kTransmit, static_cast<std::uint8_t>(ch), state.ComPort);
-    if ((regs.ah() & kTimedOut) && !Ending) EndProgram(exit_reason::kTransmitTimeOut);
-    room = (regs.ah() & kRoomToSend) != 0;
   }
 }
 

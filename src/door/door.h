@@ -60,7 +60,7 @@ class Door {
   bool FossilPresent();
   void FossilInit(std::uint8_t port);
   void ComSendChar(std::uint8_t byte);
-  // The bytes one by one, each as ComSendChar sends it.
+  // The bytes in blocks, paced as ComSendChar paces one.
   void ComSendBytes(std::string_view bytes);
   std::uint8_t ComReadChar(std::uint8_t port);
   bool ComCharReady(std::uint8_t port);

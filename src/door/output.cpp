@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -35,8 +36,10 @@ void Emit(Door& door, std::string_view text) {
   }
   door.ComSendBytes(text);
   if (!door.state.LocalDisplay) return;
-  for (const char ch : text) {
-    if (ch != kBel) console.Write(static_cast<std::uint8_t>(ch));
+  while (!text.empty()) {
+    const std::size_t bell = std::min(text.find(kBel), text.size());
+    console.Write(text.substr(0, bell));
+    text.remove_prefix(std::min(bell + 1, text.size()));
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,8 +29,67 @@ class ObservedDriver final : public FossilDriver {
   std::function<void(const FossilRegisters&)> before_;
 };
 
+// A transmit buffer of kRoom bytes in front of the fake driver. It drains
+// while the kit waits (the clock moves on) and in the driver's own wait in a
+// transmit that finds it full, unless drains is off; with carrier_goes_when_full
+// the caller is gone once it has filled.
+class SmallBufferDriver final : public FossilDriver {
+ public:
+  static constexpr std::uint16_t kRoom = 4;
+
+  SmallBufferDriver(FakeFossil& inner, ManualClock& clock) : inner_(inner), clock_(clock) {}
+  void Int14(FossilRegisters& regs) override {
+    const std::uint8_t function = regs.ah();
+    const bool waited = clock_.DelayedMs() != drained_at_ms_;
+    if (drains && (waited || (function == fossil::kTransmit && room_ == 0))) {
+      room_ = kRoom;
+      drained_at_ms_ = clock_.DelayedMs();
+    }
+    FakeFossil::Port& port = inner_.ports[0];
+    port.room_to_send = room_ > 0;
+    if (function == fossil::kWriteBlock) {
+      blocks.push_back(regs.cx);
+      regs.cx = std::min(regs.cx, room_);
+    }
+    inner_.Int14(regs);
+    if (function == fossil::kWriteBlock) room_ = static_cast<std::uint16_t>(room_ - regs.ax);
+    if (function == fossil::kTransmit && room_ > 0) --room_;
+    if (carrier_goes_when_full && room_ == 0) port.carrier = false;
+  }
+  int WaitHandle() const override { return -1; }
+
+  bool drains = true;
+  bool carrier_goes_when_full = false;
+  std::vector<std::uint16_t> blocks;  // CX of each block call, as the kit passed it
+
+ private:
+  FakeFossil& inner_;
+  ManualClock& clock_;
+  std::uint16_t room_ = kRoom;
+  std::int64_t drained_at_ms_ = 0;
+};
+
 Platform WithDriver(const Platform& p, FossilDriver& driver) {
   return {p.clock, p.random, p.environment, driver, p.console, p.waiter, p.signals, p.hardware};
+}
+
+// A remote visit whose driver is a SmallBufferDriver.
+struct SmallBufferVisit {
+  explicit SmallBufferVisit(bool out_buff) {
+    f.fake.fossil.ports[0].initialised = true;
+    door.state.LocalMode = false;
+    door.state.OutBuffMode = out_buff;
+  }
+  DoorFixture f;
+  SmallBufferDriver driver{f.fake.fossil, f.fake.clock};
+  Platform platform = WithDriver(f.fake.platform, driver);
+  Door door{platform};
+};
+
+std::vector<std::uint8_t> FunctionsCalled(const FakeFossil& fossil) {
+  std::vector<std::uint8_t> functions;
+  for (const FossilRegisters& regs : fossil.calls) functions.push_back(regs.ah());
+  return functions;
 }
 
 struct FossilTest : DoorFixture, ::testing::Test {
@@ -137,19 +197,21 @@ struct CallCase {
   std::uint8_t ah;
   std::uint8_t al;
   std::uint16_t dx;
+  std::uint16_t cx;
 };
 
 TEST_F(FossilTest, EachCallPassesAZeroedBlockWithItsFunctionByteAndPort) {
   const CallCase cases[] = {
-      {"transmit", [](Door& d) { d.ComSendChar(0xE9); }, 0x01, 0xE9, 2},
-      {"receive on the given port", [](Door& d) { d.ComReadChar(3); }, 0x02, 0, 3},
-      {"data ready on the given port", [](Door& d) { d.ComCharReady(1); }, 0x03, 0, 1},
-      {"carrier", [](Door& d) { d.ComCarrier(); }, 0x03, 0, 2},
-      {"status", [](Door& d) { d.ComStatus(); }, 0x03, 0, 2},
-      {"room to send", [](Door& d) { d.ComRoomToSend(); }, 0x03, 0, 2},
-      {"raise DTR", [](Door& d) { d.ComSetDtr(1); }, 0x06, 1, 2},
-      {"lower DTR", [](Door& d) { d.ComSetDtr(0); }, 0x06, 0, 2},
-      {"RTS/CTS flow control", [](Door& d) { d.ComFlowControl(); }, 0x0F, 0x02, 2},
+      {"transmit", [](Door& d) { d.ComSendChar(0xE9); }, 0x01, 0xE9, 2, 0},
+      {"block of two bytes", [](Door& d) { d.ComSendBytes("ab"); }, 0x19, 0, 2, 2},
+      {"receive on the given port", [](Door& d) { d.ComReadChar(3); }, 0x02, 0, 3, 0},
+      {"data ready on the given port", [](Door& d) { d.ComCharReady(1); }, 0x03, 0, 1, 0},
+      {"carrier", [](Door& d) { d.ComCarrier(); }, 0x03, 0, 2, 0},
+      {"status", [](Door& d) { d.ComStatus(); }, 0x03, 0, 2, 0},
+      {"room to send", [](Door& d) { d.ComRoomToSend(); }, 0x03, 0, 2, 0},
+      {"raise DTR", [](Door& d) { d.ComSetDtr(1); }, 0x06, 1, 2, 0},
+      {"lower DTR", [](Door& d) { d.ComSetDtr(0); }, 0x06, 0, 2, 0},
+      {"RTS/CTS flow control", [](Door& d) { d.ComFlowControl(); }, 0x0F, 0x02, 2, 0},
   };
   for (const CallCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,7 +228,7 @@ TEST_F(FossilTest, EachCallPassesAZeroedBlockWithItsFunctionByteAndPort) {
     EXPECT_EQ(regs.al(), c.al);
     EXPECT_EQ(regs.dx, c.dx);
     EXPECT_EQ(regs.bx, 0);
-    EXPECT_EQ(regs.cx, 0);
+    EXPECT_EQ(regs.cx, c.cx);
   }
 }
 
@@ -197,13 +259,61 @@ TEST_F(FossilTest, TransmitWaitsForRoomUnlessTheDriverBuffers) {
 
     f.door.ComSendChar('x');
     EXPECT_EQ(f.fake.fossil.ports[0].sent, "x");
-    std::vector<std::uint8_t> functions;
-    for (const FossilRegisters& regs : f.fake.fossil.calls) functions.push_back(regs.ah());
     if (out_buff) {
-      EXPECT_EQ(functions, (std::vector<std::uint8_t>{0x01}));
+      EXPECT_EQ(FunctionsCalled(f.fake.fossil), (std::vector<std::uint8_t>{0x01}));
     } else {
-      EXPECT_EQ(functions, (std::vector<std::uint8_t>{0x03, 0x01}));
+      EXPECT_EQ(FunctionsCalled(f.fake.fossil), (std::vector<std::uint8_t>{0x03, 0x01}));
     }
+  }
+}
+
+// A string longer than the driver's room goes in blocks: the kit polls for
+// room before the first and again only after a block the driver did not take
+// whole (a wait polls the carrier too); with OutBuffMode the next byte goes by the driver's own waiting
+// transmit instead.
+TEST_F(FossilTest, AStringLongerThanTheRoomGoesWholeInBlocks) {
+  const struct {
+    const char* name;
+    bool out_buff;
+    std::vector<std::uint16_t> blocks;
+    std::vector<std::uint8_t> functions;
+  } cases[] = {
+      {"kit paces output", false, {10, 6, 2}, {0x03, 0x19, 0x03, 0x03, 0x03, 0x19, 0x03, 0x03, 0x03, 0x19}},
+      {"OutBuffMode", true, {10, 5, 1}, {0x19, 0x01, 0x19, 0x01, 0x19}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmallBufferVisit v(c.out_buff);
+    v.door.ComSendBytes("abcdefghij");
+    EXPECT_EQ(v.f.fake.fossil.ports[0].sent, "abcdefghij");
+    EXPECT_EQ(v.driver.blocks, c.blocks);
+    EXPECT_EQ(FunctionsCalled(v.f.fake.fossil), c.functions);
+  }
+}
+
+// A stall in the middle of a string ends the visit as one before it does.
+TEST_F(FossilTest, ABufferThatFillsForGoodEndsTheVisitPartWayThrough) {
+  const struct {
+    const char* name;
+    bool out_buff;
+    bool carrier_goes;
+    int reason;
+    std::int64_t min_waited_ms, max_waited_ms;
+  } cases[] = {
+      {"the buffer never drains", false, false, 7, 30000, 30100},
+      {"the carrier goes once it is full", false, true, 1, 0, 0},
+      {"OutBuffMode: the driver's transmit times out", true, false, 7, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmallBufferVisit v(c.out_buff);
+    v.f.fake.fossil.ports[0].transmit_times_out = true;
+    v.driver.drains = false;
+    v.driver.carrier_goes_when_full = c.carrier_goes;
+    EXPECT_EQ(ExitReasonOf([&] { v.door.ComSendBytes("abcdefghij"); }), c.reason);
+    EXPECT_EQ(v.f.fake.fossil.ports[0].sent, "abcd");
+    EXPECT_GE(v.f.fake.clock.DelayedMs(), c.min_waited_ms);
+    EXPECT_LE(v.f.fake.clock.DelayedMs(), c.max_waited_ms);
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -109,8 +110,8 @@ TEST_F(OutputTest, BellReachesTheCallerButIsHeardLocallyOnlyInLocalMode) {
 
   RemoteAnsi();
   Forget();
-  door.DoorWrite(0, 15, 0, "a\ab");
-  EXPECT_EQ(Sent(), "a\ab");
+  door.DoorWrite(0, 15, 0, "\aa\a\ab\a");
+  EXPECT_EQ(Sent(), "\aa\a\ab\a");
   EXPECT_EQ(Local(), "ab");
 }
 
@@ -267,8 +268,8 @@ TEST_F(OutputTest, ProtectStatusLinesKeepsTheColumnAndLeavesHigherRowsAlone) {
   EXPECT_EQ(fake.console->CursorColumn(), 5);
 }
 
-// Stands in front of the fake driver: after each byte sent the output buffer
-// is full until the clock has moved on by kDrainMs, and with drop_carrier set
+// Stands in front of the fake driver: a buffer of one byte, full after each
+// byte sent until the clock has moved on by kDrainMs; with drop_carrier set
 // the first byte sent is the last the line carries.
 class FillingDriver final : public FossilDriver {
  public:
@@ -278,12 +279,15 @@ class FillingDriver final : public FossilDriver {
   void Int14(FossilRegisters& regs) override {
     FakeFossil::Port& port = inner_.ports[0];
     port.room_to_send = !Full();
-    const bool transmit = regs.ah() == fossil::kTransmit;
+    const std::uint8_t function = regs.ah();
+    if (function == fossil::kWriteBlock) regs.cx = std::min<std::uint16_t>(regs.cx, 1);
     inner_.Int14(regs);
-    if (!transmit) return;
+    const bool sent = function == fossil::kTransmit || (function == fossil::kWriteBlock && regs.ax == 1);
+    if (!sent) return;
     room_at_ms_ = clock_.DelayedMs() + kDrainMs;
     if (drop_carrier) port.carrier = false;
-    // A transmit answers with the status after the byte: a buffer of one byte is full.
+    if (function != fossil::kTransmit) return;
+    // A transmit answers with the status after the byte: the buffer is full.
     regs.set_ah(static_cast<std::uint8_t>(regs.ah() & ~fossil::kRoomToSend));
     if (drop_carrier) regs.set_al(static_cast<std::uint8_t>(regs.al() & ~fossil::kCarrier));
   }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/fossil/virtual_fossil.h"
@@ -89,6 +90,16 @@ class VirtualFossilTest : public ::testing::Test {
   FossilRegisters Status() { return Call(Driver(), 0x03, 0, kPort); }
   void Send(const std::string& bytes) {
     for (char c : bytes) Call(Driver(), 0x01, static_cast<std::uint8_t>(c), kPort);
+  }
+  // A block write (19h); AX is the number of bytes taken.
+  std::uint16_t Block(std::string_view bytes, std::uint16_t port = kPort) {
+    FossilRegisters regs;
+    regs.set_ah(0x19);
+    regs.cx = static_cast<std::uint16_t>(bytes.size());
+    regs.dx = port;
+    regs.buffer = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    Driver().Int14(regs);
+    return regs.ax;
   }
   void ClosePeer() {
     close(peer_);
@@ -191,6 +202,8 @@ TEST_F(VirtualFossilTest, AnUninitialisedPortAnswersNothing) {
   EXPECT_EQ(Call(Driver(), 0x03, 0, 0).ax, 0);  // COM1 was never initialised
   EXPECT_EQ(Call(Driver(), 0x03, 0, 7).ax, 0);  // no such port
   Call(Driver(), 0x01, 'x', 0);
+  EXPECT_EQ(Block("x", 0), 0);
+  EXPECT_EQ(Block("x", 7), 0);
   EXPECT_EQ(Call(Driver(), 0x1C, 0, 4).ax, 0x1C00);  // no such port: AX unchanged
   Status();
   EXPECT_EQ(Drain(peer_), "");
@@ -202,6 +215,48 @@ TEST_F(VirtualFossilTest, SentBytesGoOutAtTheNextStatusPoll) {
   EXPECT_EQ(Drain(peer_), "");  // transmitting only buffers
   EXPECT_TRUE(Status().ah() & kEmpty);
   EXPECT_EQ(Drain(peer_), "Hello");
+}
+
+// A block takes what fits in the transmit buffer and never waits for more.
+TEST_F(VirtualFossilTest, ABlockTakesWhatFitsWithoutWaiting) {
+  timeouts_.coalesce_ms = 60'000;
+  Open();
+  const std::string screen(40000, 'a');
+  const std::uint16_t room = Block(screen);
+  ASSERT_GT(room, 3);
+  ASSERT_LT(room, screen.size());
+  Status();  // finds it full and writes it
+  EXPECT_EQ(Drain(peer_), std::string(room, 'a'));
+
+  EXPECT_EQ(Block(std::string(room - 3u, 'b')), room - 3u);
+  EXPECT_EQ(Block("cdefg"), 3);  // nearly full: the three that fit
+  EXPECT_EQ(Block("h"), 0);      // full
+  EXPECT_EQ(Drain(peer_), "");
+  Driver().BeforeWait();
+  EXPECT_EQ(Drain(peer_), std::string(room - 3u, 'b') + "cde");
+}
+
+TEST_F(VirtualFossilTest, TransmittedAndBlockBytesReachTheLineInOrder) {
+  timeouts_.coalesce_ms = 60'000;
+  Open();
+  Send("a");
+  EXPECT_EQ(Block("bc"), 2);
+  Send("d");
+  EXPECT_EQ(Block("ef"), 2);
+  Driver().BeforeWait();
+  EXPECT_EQ(Drain(peer_), "abcdef");
+}
+
+// With the caller gone a block is taken whole, as a UART sends into nothing.
+TEST_F(VirtualFossilTest, ABlockToALineWithoutCarrierIsTakenAndDropped) {
+  Open();
+  Call(Driver(), 0x06, 0, kPort);
+  ASSERT_FALSE(Status().al() & kCarrier);
+  EXPECT_EQ(Block(std::string(20000, 'x')), 20000);
+  EXPECT_TRUE(Status().ah() & kEmpty);
+  EXPECT_EQ(Drain(peer_), "");
+  char byte = 0;
+  EXPECT_EQ(read(peer_, &byte, 1), 0);
 }
 
 TEST_F(VirtualFossilTest, StreamedBytesAreHeldUntilTheProgramWaits) {
@@ -495,7 +550,7 @@ TEST(NoFossilDriver, NoneOnCom1MeansNothingAnswersAtAll) {
   testing::FakeEnvironment environment;
   environment.values["FOSSIL_COM1"] = "NONE";
   std::unique_ptr<FossilDriver> driver = MakeVirtualFossil(environment);
-  for (const std::uint8_t function : {0x1C, 0x04, 0x01, 0x02, 0x03, 0x06, 0x0F}) {
+  for (const std::uint8_t function : {0x1C, 0x04, 0x01, 0x02, 0x03, 0x06, 0x0F, 0x19}) {
     for (const std::uint16_t dx : {0x00FF, 0x0000, 0x0001}) {
       FossilRegisters regs;
       regs.set_ah(function);

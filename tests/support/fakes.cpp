@@ -50,6 +50,11 @@ void FakeFossil::Int14(FossilRegisters& regs) {
       port->sent.push_back(static_cast<char>(regs.al()));
       regs.ax = StatusWord(*port);  // a transmit answers as a status call would
       return;
+    case fossil::kWriteBlock:  // takes the whole block, unless the buffer is full
+      if (port == nullptr) return;
+      regs.ax = port->room_to_send ? regs.cx : 0;
+      port->sent.append(reinterpret_cast<const char*>(regs.buffer), regs.ax);
+      return;
     case fossil::kReceive:
       if (port == nullptr || port->inbound.empty()) return;
       regs.ax = port->inbound.front();

@@ -17,6 +17,8 @@ struct FossilRegisters {
   std::uint16_t bx = 0;
   std::uint16_t cx = 0;
   std::uint16_t dx = 0;
+  // ES:DI of a block write: the CX bytes to send; AX says how many were taken.
+  const std::uint8_t* buffer = nullptr;
 
   std::uint8_t ah() const { return static_cast<std::uint8_t>(ax >> 8); }
   std::uint8_t al() const { return static_cast<std::uint8_t>(ax & 0xFF); }
@@ -32,6 +34,7 @@ constexpr std::uint8_t kStatus = 0x03;
 constexpr std::uint8_t kInitOld = 0x04;
 constexpr std::uint8_t kSetDtr = 0x06;
 constexpr std::uint8_t kFlowControl = 0x0F;
+constexpr std::uint8_t kWriteBlock = 0x19;
 constexpr std::uint8_t kInit = 0x1C;
 
 constexpr std::uint16_t kSignature = 0x1954;  // AX after an initialisation a driver answered
@@ -46,8 +49,9 @@ constexpr std::uint8_t kCarrier = 0x80;        // AL: carrier detect
 }  // namespace fossil
 
 // Answers the FOSSIL functions the kit uses: 1Ch and 04h (initialise, AX = 1954h
-// back when present), 01h (transmit), 02h (receive), 03h (status), 06h (DTR),
-// 0Fh (flow control), for ports 0..3.
+// back when present), 01h (transmit, waiting for room), 02h (receive), 03h
+// (status), 06h (DTR), 0Fh (flow control), 19h (write block: as many bytes as
+// fit without waiting), for ports 0..3.
 class FossilDriver {
  public:
   virtual ~FossilDriver() = default;

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <deque>
+#include <span>
 #include <vector>
 
 #include "platform/line/caller_charset.h"
@@ -83,13 +85,17 @@ class VirtualFossil final : public FossilDriver {
     }
     Port* port = regs.dx < kPortCount ? &ports_[regs.dx] : nullptr;
     if (port == nullptr || !port->line) {
-      if (function == kStatus) regs.ax = 0;  // no data, no carrier
+      // No data, no carrier, no byte taken.
+      if (function == kStatus || function == kWriteBlock) regs.ax = 0;
       return;
     }
     NoticeEndSignal(*port);
     switch (function) {
       case kTransmit:
         Transmit(*port, regs);
+        break;
+      case kWriteBlock:
+        WriteBlock(*port, regs);
         break;
       case kReceive:
         Receive(*port, regs);
@@ -178,12 +184,24 @@ class VirtualFossil final : public FossilDriver {
         return;
       }
     }
-    // With the carrier gone the byte is dropped, as a UART sends into nothing.
-    if (port.carrier) {
-      if (port.transmit.empty()) port.oldest_unsent = port.stalled_since = Steady::now();
-      port.transmit.push_back(regs.al());
-    }
+    const std::uint8_t byte = regs.al();
+    Buffer(port, std::span(&byte, 1));
     regs.ax = StatusWord(port);
+  }
+
+  // Takes as much of the block as fits, never waiting for room.
+  static void WriteBlock(Port& port, FossilRegisters& regs) {
+    const std::size_t room = port.carrier ? kTransmitBufferSize - port.transmit.size() : regs.cx;
+    const std::size_t taken = std::min<std::size_t>(regs.cx, room);
+    Buffer(port, std::span(regs.buffer, taken));
+    regs.ax = static_cast<std::uint16_t>(taken);
+  }
+
+  // With the carrier gone the bytes are dropped, as a UART sends into nothing.
+  static void Buffer(Port& port, std::span<const std::uint8_t> bytes) {
+    if (!port.carrier || bytes.empty()) return;
+    if (port.transmit.empty()) port.oldest_unsent = port.stalled_since = Steady::now();
+    port.transmit.insert(port.transmit.end(), bytes.begin(), bytes.end());
   }
 
   // Waits for the caller's byte as a FOSSIL does; the kit asks only after a
