@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -227,6 +228,24 @@ TEST(RawStreamViewTest, WritesTheStreamWhenShown) {
   }
   out.CloseWrite();
   EXPECT_EQ(out.ReadAll(), "\x1b[2JHi\a!");
+}
+
+// A reader that keeps up takes each block whole: one write of a pipe's
+// 64 KB, not 64 KB and a short second write for what came with the last piece.
+TEST(RawStreamViewTest, ALongStreamGoesOutInBlocksAPipeHolds) {
+  Pipe out;
+  ASSERT_GE(fcntl(out.fds[1], F_SETPIPE_SZ, 1 << 20), 1 << 20);
+  const auto queued = [&] {
+    int bytes = 0;
+    ioctl(out.fds[0], FIONREAD, &bytes);
+    return bytes;
+  };
+  RawStreamView view(out.fds[1]);
+  view.Output(std::string(65000, 'x'));
+  view.Output(std::string(1000, 'y'));
+  EXPECT_EQ(queued(), 65536) << "the block a pipe holds, the rest kept for the show";
+  view.Show(ScreenMemory{}, 1, 1);
+  EXPECT_EQ(queued(), 66000);
 }
 
 // Written through a descriptor of its own, so the one the BBS shares stays

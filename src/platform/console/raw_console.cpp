@@ -1,5 +1,6 @@
 #include "platform/console/raw_console.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -15,7 +16,7 @@ namespace fizz {
 namespace {
 
 constexpr int kStallLimitMs = 30000;
-// The most output kept between two shows of the console.
+// The most output kept between two shows of the console: what a pipe holds.
 constexpr std::size_t kFlushBytes = 65536;
 constexpr std::size_t kReadBytes = 256;
 // At most what a pipe takes in one piece once poll says it has room, so a
@@ -90,10 +91,16 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
   return writer.WriteAll(bytes);
 }
 
+// A long stream goes out in blocks of just what a pipe holds, so each write
+// is taken whole by a reader that keeps up, not cut short and finished by a
+// second one.
 void RawStreamView::Output(std::string_view bytes) {
-  if (failed_) return;
-  pending_.append(bytes);
-  if (pending_.size() >= kFlushBytes) Flush();
+  while (!failed_ && !bytes.empty()) {
+    const std::size_t taken = std::min(bytes.size(), kFlushBytes - pending_.size());
+    pending_.append(bytes.substr(0, taken));
+    bytes.remove_prefix(taken);
+    if (pending_.size() == kFlushBytes) Flush();
+  }
 }
 
 void RawStreamView::Flush() {
