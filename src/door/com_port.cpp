@@ -48,13 +48,15 @@ void TransmitWaiting(Door& door, std::uint8_t byte) {
 
 // The bytes the driver took, at most those passed; a block never waits.
 std::size_t WriteBlock(Door& door, std::string_view bytes) {
+  const auto count = static_cast<std::uint16_t>(std::min<std::size_t>(bytes.size(), 0xFFFF));
   FossilRegisters regs;
   regs.set_ah(kWriteBlock);
-  regs.cx = static_cast<std::uint16_t>(std::min<std::size_t>(bytes.size(), 0xFFFF));
+  regs.cx = count;
   regs.dx = door.state.ComPort;
   regs.buffer = reinterpret_cast<const std::uint8_t*>(bytes.data());
   door.platform.fossil.Int14(regs);
-  return std::min<std::size_t>(regs.ax, regs.cx);
+  // Held against the count passed, whatever the driver left in CX.
+  return std::min<std::size_t>(regs.ax, count);
 }
 
 bool InitAnswers(Door& door, std::uint16_t function, std::uint16_t dx) {
